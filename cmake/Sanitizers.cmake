@@ -1,0 +1,7 @@
+if(REELSHELL_SANITIZE)
+    add_compile_options(-fsanitize=${REELSHELL_SANITIZE} -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=${REELSHELL_SANITIZE})
+    if(REELSHELL_SANITIZE MATCHES "undefined")
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
+endif()

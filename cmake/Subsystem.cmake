@@ -1,0 +1,48 @@
+# One static library per source folder. Sources are globbed so that adding a file needs no build edit;
+# dependencies between subsystems are written out here, in layering order.
+function(reelshell_subsystem target dir)
+    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(ex IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ex}")
+    endforeach()
+    if(NOT sources)
+        # A folder with headers only so far.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE reelshell_warnings)
+endfunction()
+
+# Test executables: every *_test.cpp under a test folder goes into one GoogleTest program; files named
+# *_threaded_test.cpp go into a second program labelled "threaded", the set that also runs under
+# ThreadSanitizer.
+function(reelshell_tests name dir)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    file(GLOB_RECURSE support CONFIGURE_DEPENDS ${dir}/*_support.cpp)
+    set(plain ${all})
+    list(FILTER plain EXCLUDE REGEX "_threaded_test\\.cpp$")
+    set(threaded ${all})
+    list(FILTER threaded INCLUDE REGEX "_threaded_test\\.cpp$")
+    foreach(kind plain threaded)
+        if(NOT ${kind})
+            continue()
+        endif()
+        set(exe ${name}_tests)
+        set(label unit)
+        if(kind STREQUAL "threaded")
+            set(exe ${name}_threaded_tests)
+            set(label threaded)
+        endif()
+        add_executable(${exe} ${${kind}} ${support})
+        target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_link_libraries(${exe} PRIVATE ${ARG_DEPS} reelshell_test_support GTest::gtest GTest::gmock
+            reelshell_warnings)
+        gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+    endforeach()
+endfunction()
