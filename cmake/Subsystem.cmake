@@ -41,7 +41,7 @@ function(reelshell_tests name dir)
         endif()
         add_executable(${exe} ${${kind}} ${support})
         target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-        target_link_libraries(${exe} PRIVATE ${ARG_DEPS} reelshell_test_support GTest::gtest GTest::gmock
+        target_link_libraries(${exe} PRIVATE ${ARG_DEPS} reelshell_test_support GTest::gtest_main GTest::gmock
             reelshell_warnings)
         gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
     endforeach()

@@ -20,9 +20,15 @@ using FormatArgs = std::vector<FormatValue>;
 // Default text form of a value, as the shell shows it everywhere: bools as "True"/"False",
 // numbers in their shortest round-trip form, nothing as the empty text.
 std::string TextForm(const FormatValue& value);
-inline std::string TextForm(bool value) { return value ? "True" : "False"; }
-inline std::string TextForm(float value) { return fmt::format("{}", value); }
-inline std::string TextForm(double value) { return fmt::format("{}", value); }
+inline std::string TextForm(bool value) {
+    return value ? "True" : "False";
+}
+inline std::string TextForm(float value) {
+    return fmt::format("{}", value);
+}
+inline std::string TextForm(double value) {
+    return fmt::format("{}", value);
+}
 
 // Formats `format` with a run-time argument list; a null or empty list returns the text untouched.
 // Throws System::FormatException when the text does not match its arguments.

@@ -8,62 +8,62 @@ namespace System {
 
 // Base of the shell's exceptions: carries the type's full name so that logs and scripts can report it.
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     virtual const char* TypeName() const noexcept { return "System.Exception"; }
     std::string Message() const { return what(); }
 };
 
 class ArgumentException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.ArgumentException"; }
 };
 
 class ArgumentNullException : public ArgumentException {
-public:
+  public:
     using ArgumentException::ArgumentException;
     const char* TypeName() const noexcept override { return "System.ArgumentNullException"; }
 };
 
 class ArgumentOutOfRangeException : public ArgumentException {
-public:
+  public:
     using ArgumentException::ArgumentException;
     const char* TypeName() const noexcept override { return "System.ArgumentOutOfRangeException"; }
 };
 
 class InvalidOperationException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.InvalidOperationException"; }
 };
 
 class InvalidCastException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.InvalidCastException"; }
 };
 
 class FormatException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.FormatException"; }
 };
 
 class NullReferenceException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.NullReferenceException"; }
 };
 
 class NotSupportedException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.NotSupportedException"; }
 };
 
 class IOException : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* TypeName() const noexcept override { return "System.IO.IOException"; }
 };

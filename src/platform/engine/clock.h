@@ -9,7 +9,7 @@
 namespace Platform {
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     // Seconds since an arbitrary fixed point; never goes backwards.
     virtual double MonotonicSeconds() const = 0;
@@ -18,7 +18,7 @@ public:
 };
 
 class SystemClock final : public IClock {
-public:
+  public:
     double MonotonicSeconds() const override {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -31,7 +31,7 @@ public:
 
 // A clock that moves only when told to; safe to read from other threads while the test advances it.
 class ManualClock final : public IClock {
-public:
+  public:
     explicit ManualClock(int64_t utcStartMilliseconds = 1'767'225'600'000)  // 2026-01-01T00:00:00Z
         : micros_(0), utcStart_(utcStartMilliseconds) {}
 
@@ -40,7 +40,7 @@ public:
 
     void Advance(double seconds) { micros_.fetch_add(static_cast<int64_t>(seconds * 1e6 + 0.5)); }
 
-private:
+  private:
     std::atomic<int64_t> micros_;
     int64_t utcStart_;
 };

@@ -68,10 +68,18 @@ void Debug::Write(LogType type, std::string_view message) {
     LogMessageReceived().Invoke(text, stackTrace, type);
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::LogAssertion(std::string_view message) {
+    Write(LogType::Assert, message);
+}
 
 void Debug::LogException(const std::exception& exception) {
     Write(LogType::Exception, fmt::format("{}: {}", System::ExceptionTypeName(exception), exception.what()));
@@ -81,7 +89,11 @@ void Debug::LogException(std::string_view typeName, std::string_view message) {
     Write(LogType::Exception, fmt::format("{}: {}", typeName, message));
 }
 
-void Debug::SetConsoleEnabled(bool enabled) { g_consoleEnabled.store(enabled, std::memory_order_relaxed); }
-bool Debug::ConsoleEnabled() { return g_consoleEnabled.load(std::memory_order_relaxed); }
+void Debug::SetConsoleEnabled(bool enabled) {
+    g_consoleEnabled.store(enabled, std::memory_order_relaxed);
+}
+bool Debug::ConsoleEnabled() {
+    return g_consoleEnabled.load(std::memory_order_relaxed);
+}
 
 }  // namespace Platform

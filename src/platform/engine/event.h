@@ -17,7 +17,7 @@ using EventHandle = uint64_t;
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : list_(std::make_shared<const List>()) {}
@@ -54,7 +54,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         EventHandle handle;
         Handler handler;

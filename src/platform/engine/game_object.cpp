@@ -1,0 +1,237 @@
+#include "platform/engine/game_object.h"
+
+#include <algorithm>
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/type_info.h"
+#include "util/exceptions.h"
+
+namespace Platform {
+namespace {
+
+std::string_view NextSegment(std::string_view& path) {
+    const size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    return segment;
+}
+
+GameObject* FindByName(const GameObject& node, std::string_view name) {
+    if (!node.ActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (node.Name() == name) {
+        return const_cast<GameObject*>(&node);
+    }
+    for (const auto& child : node.Children()) {
+        if (GameObject* found = FindByName(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name) {
+    name_ = std::move(name);
+}
+
+GameObject* GameObject::Create(std::string name) {
+    Engine& engine = Engine::Current();
+    auto go = std::make_shared<GameObject>(std::move(name));
+    GameObject* raw = go.get();
+    Scene* scene = engine.ActiveScene();
+    if (scene == nullptr) {
+        scene = engine.CreateScene("Untitled");
+        engine.SetActiveScene(scene);
+    }
+    raw->AttachTo(nullptr, scene, std::move(go));
+    return raw;
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr || nameOrPath.empty()) {
+        return nullptr;
+    }
+    if (nameOrPath.front() == '/') {
+        nameOrPath.remove_prefix(1);
+    }
+    const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (const auto& scene : engine->Scenes()) {
+        for (const auto& root : scene->RootObjects()) {
+            if (!isPath) {
+                if (GameObject* found = FindByName(*root, nameOrPath)) {
+                    return found;
+                }
+                continue;
+            }
+            std::string_view rest = nameOrPath;
+            if (NextSegment(rest) != root->Name()) {
+                continue;
+            }
+            GameObject* found = rest.empty() ? root.get() : root->FindChild(rest);
+            if (found != nullptr && found->ActiveInHierarchy()) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* go = this; go != nullptr; go = go->parent_) {
+        if (!go->activeSelf_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroyed_) {
+        return;
+    }
+    const bool wasActive = ActiveInHierarchy();
+    activeSelf_ = active;
+    const bool isActive = ActiveInHierarchy();
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr || scene_ == nullptr || wasActive == isActive) {
+        return;
+    }
+    if (isActive) {
+        engine->ActivateTree(this);
+    } else {
+        engine->DeactivateTree(this);
+    }
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_ || destroyed_) {
+        return;
+    }
+    for (GameObject* p = parent; p != nullptr; p = p->parent_) {
+        if (p == this) {
+            throw System::InvalidOperationException("an object cannot become a child of its own descendant");
+        }
+    }
+    const bool wasActive = ActiveInHierarchy();
+    Scene* targetScene = parent != nullptr ? parent->scene_ : scene_;
+    std::shared_ptr<GameObject> self = DetachFromOwner();
+    AttachTo(parent, targetScene, std::move(self));
+    Engine* engine = Engine::CurrentOrNull();
+    const bool isActive = ActiveInHierarchy();
+    if (engine != nullptr && scene_ != nullptr && wasActive != isActive) {
+        if (isActive) {
+            engine->ActivateTree(this);
+        } else {
+            engine->DeactivateTree(this);
+        }
+    }
+}
+
+GameObject* GameObject::Root() {
+    GameObject* go = this;
+    while (go->parent_ != nullptr) {
+        go = go->parent_;
+    }
+    return go;
+}
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (const GameObject* p = parent_; p != nullptr; p = p->parent_) {
+        path = p->name_ + "/" + path;
+    }
+    return path;
+}
+
+GameObject* GameObject::FindChild(std::string_view relativePath) const {
+    const GameObject* node = this;
+    while (!relativePath.empty()) {
+        const std::string_view segment = NextSegment(relativePath);
+        const auto it = std::find_if(node->children_.begin(), node->children_.end(),
+                                     [&](const auto& c) { return c->name_ == segment; });
+        if (it == node->children_.end()) {
+            return nullptr;
+        }
+        node = it->get();
+    }
+    return const_cast<GameObject*>(node);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.createComponent) {
+        return nullptr;
+    }
+    std::shared_ptr<Component> component = type.createComponent();
+    Component* raw = component.get();
+    AttachComponent(std::move(component));
+    return raw;
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (const auto& c : components_) {
+        if (!IsGone(c.get()) && c->GetTypeInfo().IsSameOrSubclassOf(type)) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+bool GameObject::IsGone(const Component* c) {
+    return c->IsDestroyed();
+}
+
+void GameObject::AttachComponent(std::shared_ptr<Component> component) {
+    if (destroyed_) {
+        throw System::InvalidOperationException("cannot add a component to a destroyed object");
+    }
+    component->gameObject_ = this;
+    Component* raw = component.get();
+    components_.push_back(std::move(component));
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr || scene_ == nullptr || !ActiveInHierarchy()) {
+        return;
+    }
+    if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) {
+        engine->Activate(b);
+    }
+}
+
+void GameObject::RemoveComponent(Component* component) {
+    std::erase_if(components_, [component](const auto& c) { return c.get() == component; });
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (const auto& child : children_) {
+        child->SetSceneRecursive(scene);
+    }
+}
+
+std::shared_ptr<GameObject> GameObject::DetachFromOwner() {
+    std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(shared_from_this());
+    if (parent_ != nullptr) {
+        std::erase_if(parent_->children_, [this](const auto& c) { return c.get() == this; });
+        parent_ = nullptr;
+    } else if (scene_ != nullptr) {
+        std::erase_if(scene_->roots_, [this](const auto& c) { return c.get() == this; });
+    }
+    return self;
+}
+
+void GameObject::AttachTo(GameObject* parent, Scene* scene, std::shared_ptr<GameObject> self) {
+    parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(std::move(self));
+    } else if (scene != nullptr) {
+        scene->roots_.push_back(std::move(self));
+    }
+    SetSceneRecursive(scene);
+}
+
+}  // namespace Platform

@@ -1,0 +1,130 @@
+// A scene object: a named node of a scene's object tree that carries components. Owned by its parent, or
+// by its scene when it is a root. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace Platform {
+
+class Component;
+class Scene;
+class TypeInfo;
+
+class GameObject final : public Object {
+  public:
+    // Creates an active root object in the active scene.
+    static GameObject* Create(std::string name);
+    // Finds an active object by name, or by a path from a root ("UIRoot/Layers/BootLayer"), in every
+    // loaded scene including the persistent one.
+    static GameObject* Find(std::string_view nameOrPath);
+
+    const TypeInfo& GetTypeInfo() const override;
+    static const TypeInfo& StaticType();
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    GameObject* Parent() const { return parent_; }
+    // Moves this object under `parent` (null: to the roots of its scene), keeping its active state.
+    void SetParent(GameObject* parent);
+    const std::vector<std::shared_ptr<GameObject>>& Children() const { return children_; }
+    GameObject* Root();
+    Scene* GetScene() const { return scene_; }
+    // "Root/Child/..." from the top of the tree.
+    std::string Path() const;
+    // A descendant by relative path "Child/Grandchild"; inactive ones included.
+    GameObject* FindChild(std::string_view relativePath) const;
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        AttachComponent(std::move(component));
+        return raw;
+    }
+    // Adds a component by its described type; null when the type is not a creatable component.
+    Component* AddComponent(const TypeInfo& type);
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !IsGone(c.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    Component* GetComponent(const TypeInfo& type) const;
+
+    // This object first, then its descendants depth first; inactive ones only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return nullptr;
+        }
+        if (T* own = GetComponent<T>()) {
+            return own;
+        }
+        for (const auto& child : children_) {
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
+
+    // Private to the engine: use Create or a scene file.
+    explicit GameObject(std::string name);
+
+  private:
+    friend class Engine;
+    friend class Object;
+    friend class SceneManager;
+    friend class ObjectTreeBuilder;
+    friend GameObject* Instantiate(const class ObjectTemplate&, GameObject*, std::string*);
+
+    static bool IsGone(const Component* c);
+    void AttachComponent(std::shared_ptr<Component> component);
+    void RemoveComponent(Component* component);
+    void SetSceneRecursive(Scene* scene);
+    std::shared_ptr<GameObject> DetachFromOwner();
+    void AttachTo(GameObject* parent, Scene* scene, std::shared_ptr<GameObject> self);
+
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return;
+        }
+        for (const auto& c : components_) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !IsGone(c.get())) {
+                out.push_back(typed);
+            }
+        }
+        for (const auto& child : children_) {
+            child->CollectInChildren<T>(out, includeInactive);
+        }
+    }
+
+    bool activeSelf_ = true;
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::shared_ptr<GameObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+};
+
+}  // namespace Platform

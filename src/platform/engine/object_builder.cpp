@@ -1,0 +1,310 @@
+#include "platform/engine/object_builder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fmt/format.h>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/type_info.h"
+
+namespace Platform {
+namespace {
+
+using nlohmann::json;
+
+struct BuildError {
+    std::string place;
+    std::string message;
+};
+
+// A field assignment waiting for the whole tree to exist, so that references can be resolved.
+struct PendingField {
+    Component* component;
+    const TypeInfo* owner;
+    const MemberInfo* member;
+    const json* value;
+    std::string place;
+};
+
+}  // namespace
+
+// Kept outside the unnamed namespace: scene objects and behaviours let it set their state while detached.
+class ObjectTreeBuilder {
+  public:
+    explicit ObjectTreeBuilder(std::vector<std::shared_ptr<GameObject>>& roots) : roots_(roots) {}
+
+    std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& place) {
+        if (!node.is_object()) {
+            throw BuildError{place, "an object description must be a JSON object"};
+        }
+        for (const auto& [key, value] : node.items()) {
+            if (key != "name" && key != "active" && key != "components" && key != "children") {
+                throw BuildError{place + "/" + key, "unknown key '" + key + "'"};
+            }
+        }
+        const auto name = node.find("name");
+        if (name == node.end() || !name->is_string()) {
+            throw BuildError{place + "/name", "an object needs a text name"};
+        }
+        auto go = std::make_shared<GameObject>(name->get<std::string>());
+        if (const auto active = node.find("active"); active != node.end()) {
+            if (!active->is_boolean()) {
+                throw BuildError{place + "/active", "expected true or false"};
+            }
+            go->activeSelf_ = active->get<bool>();
+        }
+        if (const auto components = node.find("components"); components != node.end()) {
+            if (!components->is_array()) {
+                throw BuildError{place + "/components", "expected an array"};
+            }
+            for (size_t i = 0; i < components->size(); ++i) {
+                BuildComponent(*go, (*components)[i], fmt::format("{}/components/{}", place, i));
+            }
+        }
+        if (const auto children = node.find("children"); children != node.end()) {
+            if (!children->is_array()) {
+                throw BuildError{place + "/children", "expected an array"};
+            }
+            for (size_t i = 0; i < children->size(); ++i) {
+                std::shared_ptr<GameObject> child =
+                    BuildNode((*children)[i], fmt::format("{}/children/{}", place, i));
+                child->AttachTo(go.get(), nullptr, child);
+            }
+        }
+        return go;
+    }
+
+    void AssignFields() {
+        for (const PendingField& field : pending_) {
+            const Value value = Convert(field.member->type, *field.value, field.place);
+            Component* component = field.component;
+            const TypeInfo& type = component->GetTypeInfo();
+            void* self = type.CastTo(type.fromObject(component), *field.owner);
+            if (self == nullptr) {
+                throw BuildError{field.place, "field does not belong to this component"};
+            }
+            try {
+                field.member->set(self, value);
+            } catch (const std::exception& e) {
+                throw BuildError{field.place, e.what()};
+            }
+        }
+    }
+
+  private:
+    void BuildComponent(GameObject& go, const json& node, const std::string& place) {
+        if (!node.is_object()) {
+            throw BuildError{place, "a component description must be a JSON object"};
+        }
+        for (const auto& [key, value] : node.items()) {
+            if (key != "type" && key != "enabled" && key != "fields") {
+                throw BuildError{place + "/" + key, "unknown key '" + key + "'"};
+            }
+        }
+        const auto typeName = node.find("type");
+        if (typeName == node.end() || !typeName->is_string()) {
+            throw BuildError{place + "/type", "a component needs a text type"};
+        }
+        const TypeInfo* type = TypeRegistry::Find(typeName->get<std::string>());
+        if (type == nullptr || !type->createComponent) {
+            throw BuildError{place + "/type",
+                             "unknown component type '" + typeName->get<std::string>() + "'"};
+        }
+        std::shared_ptr<Component> component = type->createComponent();
+        Component* raw = component.get();
+        go.AttachComponent(std::move(component));
+        if (const auto enabled = node.find("enabled"); enabled != node.end()) {
+            auto* behaviour = dynamic_cast<Behaviour*>(raw);
+            if (!enabled->is_boolean() || behaviour == nullptr) {
+                throw BuildError{place + "/enabled", "expected true or false on a behaviour"};
+            }
+            behaviour->enabled_ = enabled->get<bool>();
+        }
+        const auto fields = node.find("fields");
+        if (fields == node.end()) {
+            return;
+        }
+        if (!fields->is_object()) {
+            throw BuildError{place + "/fields", "expected an object"};
+        }
+        for (const auto& [key, value] : fields->items()) {
+            const std::string fieldPlace = place + "/fields/" + key;
+            const auto [owner, member] = FindSerialized(*type, key);
+            if (member == nullptr) {
+                throw BuildError{fieldPlace, fmt::format("unknown field '{}' of {}", key, type->fullName)};
+            }
+            pending_.push_back(PendingField{raw, owner, member, &value, fieldPlace});
+        }
+    }
+
+    static std::pair<const TypeInfo*, const MemberInfo*> FindSerialized(const TypeInfo& type,
+                                                                        const std::string& name) {
+        for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+            for (const MemberInfo& m : t->members) {
+                if (m.serialized && m.name == name) {
+                    return {t, &m};
+                }
+            }
+        }
+        return {nullptr, nullptr};
+    }
+
+    Value Convert(const FieldType& type, const json& value, const std::string& place) {
+        switch (type.kind) {
+            case FieldKind::Bool:
+                if (value.is_boolean()) {
+                    return value.get<bool>();
+                }
+                break;
+            case FieldKind::Int:
+                if (value.is_number_integer()) {
+                    if (value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX) {
+                        throw BuildError{place, "integer out of range"};
+                    }
+                    return value.get<int64_t>();
+                }
+                break;
+            case FieldKind::Float:
+            case FieldKind::Double:
+                if (value.is_number()) {
+                    return value.get<double>();
+                }
+                break;
+            case FieldKind::String:
+                if (value.is_string()) {
+                    return value.get<std::string>();
+                }
+                break;
+            case FieldKind::Enum:
+                if (value.is_string()) {
+                    return value.get<std::string>();
+                }
+                if (value.is_number_integer()) {
+                    return value.get<int64_t>();
+                }
+                break;
+            case FieldKind::Object:
+                return ResolveReference(type, value, place);
+            case FieldKind::List:
+                if (value.is_array()) {
+                    auto list = std::make_shared<ValueList>();
+                    for (size_t i = 0; i < value.size(); ++i) {
+                        list->items.push_back(
+                            Convert(*type.element, value[i], fmt::format("{}/{}", place, i)));
+                    }
+                    return list;
+                }
+                break;
+        }
+        throw BuildError{place, fmt::format("expected {}, got {}", type.Describe(), value.type_name())};
+    }
+
+    Value ResolveReference(const FieldType& type, const json& value, const std::string& place) {
+        if (value.is_null()) {
+            return std::monostate{};
+        }
+        const auto ref = value.is_object() && value.size() == 1 ? value.find("ref") : value.end();
+        if (ref == value.end() || !ref->is_string()) {
+            throw BuildError{place, "expected null or {\"ref\": \"path\"}"};
+        }
+        const std::string path = ref->get<std::string>();
+        GameObject* target = FindPath(path);
+        if (target == nullptr) {
+            throw BuildError{place, "no object at path '" + path + "'"};
+        }
+        const TypeInfo* wanted = type.Type();
+        if (wanted == nullptr || wanted == &GameObject::StaticType()) {
+            return target->weak_from_this();
+        }
+        Component* component = target->GetComponent(*wanted);
+        if (component == nullptr) {
+            throw BuildError{place, fmt::format("no {} on '{}'", wanted->fullName, path)};
+        }
+        return component->weak_from_this();
+    }
+
+    GameObject* FindPath(const std::string& path) const {
+        const size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        for (const auto& root : roots_) {
+            if (root->Name() != rootName) {
+                continue;
+            }
+            if (slash == std::string::npos) {
+                return root.get();
+            }
+            if (GameObject* found = root->FindChild(std::string_view(path).substr(slash + 1))) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::shared_ptr<GameObject>>& roots_;
+    std::vector<PendingField> pending_;
+};
+
+namespace {
+
+BuildResult Fail(const std::string& source, const BuildError& error) {
+    BuildResult result;
+    result.error = fmt::format("{}: {}: {}", source, error.place.empty() ? "/" : error.place, error.message);
+    return result;
+}
+
+}  // namespace
+
+BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::string& source) {
+    json document;
+    try {
+        document = json::parse(jsonText);
+    } catch (const json::parse_error& e) {
+        BuildResult result;
+        result.error = fmt::format("{}: invalid JSON at byte {}", source, e.byte);
+        return result;
+    }
+    BuildResult result;
+    try {
+        if (!document.is_object()) {
+            throw BuildError{"", "a scene must be a JSON object"};
+        }
+        for (const auto& [key, value] : document.items()) {
+            if (key != "name" && key != "objects") {
+                throw BuildError{"/" + key, "unknown key '" + key + "'"};
+            }
+        }
+        if (const auto name = document.find("name"); name != document.end()) {
+            if (!name->is_string()) {
+                throw BuildError{"/name", "expected a text"};
+            }
+            result.sceneName = name->get<std::string>();
+        }
+        const auto objects = document.find("objects");
+        if (objects == document.end() || !objects->is_array()) {
+            throw BuildError{"/objects", "a scene needs an array of objects"};
+        }
+        ObjectTreeBuilder builder(result.roots);
+        for (size_t i = 0; i < objects->size(); ++i) {
+            result.roots.push_back(builder.BuildNode((*objects)[i], fmt::format("/objects/{}", i)));
+        }
+        builder.AssignFields();
+    } catch (const BuildError& error) {
+        return Fail(source, error);
+    }
+    return result;
+}
+
+BuildResult ObjectBuilder::BuildTemplate(const nlohmann::json& document, const std::string& source) {
+    BuildResult result;
+    try {
+        ObjectTreeBuilder builder(result.roots);
+        result.roots.push_back(builder.BuildNode(document, ""));
+        builder.AssignFields();
+    } catch (const BuildError& error) {
+        return Fail(source, error);
+    }
+    return result;
+}
+
+}  // namespace Platform
