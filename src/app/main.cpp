@@ -1,1 +1,75 @@
-int main() { return 0; }
+// reelshell: boots the app package and runs the frame loop in real time until it quits.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/app_options.h"
+#include "platform/engine/application.h"
+#include "platform/engine/debug.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/realtime_loop.h"
+
+namespace {
+
+// Paths as the engine keeps them: absolute, forward slashes, no trailing slash.
+std::string NormalisedPath(const std::string& path) {
+    std::error_code ec;
+    std::string out = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).string();
+    while (out.size() > 1 && out.back() == '/') {
+        out.pop_back();
+    }
+    return out;
+}
+
+int Run(const App::AppOptions& options) {
+    const std::string packageDir = NormalisedPath(options.packageDir);
+    const std::string dataDir = NormalisedPath(options.dataDir);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(packageDir, ec)) {
+        std::fprintf(stderr, "reelshell: the package directory %s does not exist\n", packageDir.c_str());
+        return 2;
+    }
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "reelshell: cannot create the data directory %s: %s\n", dataDir.c_str(),
+                     ec.message().c_str());
+        return 2;
+    }
+
+    Platform::EngineOptions engineOptions;
+    engineOptions.packagePath = packageDir;
+    engineOptions.persistentDataPath = dataDir;
+    Platform::Engine engine(engineOptions);
+    Platform::Application::SetTargetFrameRate(options.fps);
+    Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
+
+    if (std::filesystem::exists(packageDir + "/Scenes/Boot.json", ec)) {
+        engine.LoadSceneNow("Boot");
+    }
+    Platform::RealtimeLoopOptions loop;
+    loop.maxFrames = options.frames;
+    const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
+    Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = App::ParseAppOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "reelshell: %s\n%s", error.c_str(), App::AppUsage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(App::AppUsage().c_str(), stdout);
+        return 0;
+    }
+    return Run(*options);
+}

@@ -82,6 +82,41 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     return nullptr;
 }
 
+namespace {
+Component* FindIn(const GameObject& node, const std::function<bool(Component*)>& match,
+                  bool includeInactive) {
+    if (!includeInactive && !node.ActiveInHierarchy()) {
+        return nullptr;
+    }
+    for (const auto& c : node.Components()) {
+        if (!c->IsDestroyed() && match(c.get())) {
+            return c.get();
+        }
+    }
+    for (const auto& child : node.Children()) {
+        if (Component* found = FindIn(*child, match, includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+Component* GameObject::FindComponent(const std::function<bool(Component*)>& match, bool includeInactive) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    for (const auto& scene : engine->Scenes()) {
+        for (const auto& root : scene->RootObjects()) {
+            if (Component* found = FindIn(*root, match, includeInactive)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* go = this; go != nullptr; go = go->parent_) {
         if (!go->activeSelf_) {

@@ -2,6 +2,7 @@
 // by its scene when it is a root. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ class GameObject final : public Object {
     // Finds an active object by name, or by a path from a root ("UIRoot/Layers/BootLayer"), in every
     // loaded scene including the persistent one.
     static GameObject* Find(std::string_view nameOrPath);
+
+    // The first component of type T among the loaded scenes' objects (the persistent ones included).
+    template <typename T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        return static_cast<T*>(
+            FindComponent([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, includeInactive));
+    }
+    static Component* FindComponent(const std::function<bool(Component*)>& match, bool includeInactive);
 
     const TypeInfo& GetTypeInfo() const override;
     static const TypeInfo& StaticType();

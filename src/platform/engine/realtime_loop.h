@@ -1,0 +1,23 @@
+// Runs the engine's frame loop in real time at Application::TargetFrameRate, for the executable.
+// Ends through the application-quit event: after `maxFrames` frames, on SIGINT or SIGTERM, or when the
+// game quits by itself.
+#pragma once
+
+#include <cstdint>
+
+namespace Platform {
+
+class Engine;
+
+struct RealtimeLoopOptions {
+    int64_t maxFrames = -1;  // -1: no limit
+    bool handleSignals = true;
+};
+
+// Returns the number of frames run.
+int64_t RunRealtimeLoop(Engine& engine, const RealtimeLoopOptions& options);
+
+// Frames per second that a target frame rate stands for (-1 and 0 mean the platform default of 30).
+int EffectiveFrameRate(int targetFrameRate);
+
+}  // namespace Platform
