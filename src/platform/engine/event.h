@@ -1,12 +1,14 @@
 // A multicast callback list. Adding, removing and raising are safe from any thread: the list is an
-// immutable snapshot swapped in with compare-and-swap, so raising takes no lock and a handler may add or
-// remove handlers (itself included) while it runs; such changes apply from the next raise on.
+// immutable snapshot that a change replaces whole. Raising only copies the snapshot pointer (under a lock
+// held for that copy alone), so no lock is held while handlers run and a handler may add or remove
+// handlers (itself included); such changes apply from the next raise on.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -42,13 +44,13 @@ class Event {
         Update([](List& list) { list.clear(); });
     }
 
-    bool HasSubscribers() const { return !list_.load(std::memory_order_acquire)->empty(); }
-    size_t Count() const { return list_.load(std::memory_order_acquire)->size(); }
+    bool HasSubscribers() const { return !Snapshot()->empty(); }
+    size_t Count() const { return Snapshot()->size(); }
 
     // Calls every handler of the current snapshot in subscription order. An exception from a handler
     // propagates to the caller and the remaining handlers are skipped, as with a plain multicast call.
     void Invoke(Args... args) const {
-        const std::shared_ptr<const List> snapshot = list_.load(std::memory_order_acquire);
+        const std::shared_ptr<const List> snapshot = Snapshot();
         for (const Entry& entry : *snapshot) {
             entry.handler(args...);
         }
@@ -61,21 +63,25 @@ class Event {
     };
     using List = std::vector<Entry>;
 
-    template <typename Change>
-    void Update(Change&& change) {
-        std::shared_ptr<const List> current = list_.load(std::memory_order_acquire);
-        for (;;) {
-            auto next = std::make_shared<List>(*current);
-            change(*next);
-            std::shared_ptr<const List> replacement = std::move(next);
-            if (list_.compare_exchange_weak(current, replacement, std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
-                return;
-            }
-        }
+    std::shared_ptr<const List> Snapshot() const {
+        std::lock_guard lock(pointerLock_);
+        return list_;
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    // Changes are serialised among themselves; raising never waits for one to build its new list.
+    template <typename Change>
+    void Update(Change&& change) {
+        std::lock_guard changing(changeLock_);
+        auto next = std::make_shared<List>(*Snapshot());
+        change(*next);
+        std::shared_ptr<const List> replacement = std::move(next);
+        std::lock_guard lock(pointerLock_);
+        list_.swap(replacement);
+    }
+
+    std::shared_ptr<const List> list_;
+    mutable std::mutex pointerLock_;
+    std::mutex changeLock_;
     std::atomic<EventHandle> nextHandle_{1};
 };
 
