@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Configures (once) and builds one build tree: scripts/build.sh release|asan|tsan
+set -euo pipefail
+
+repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$repoRoot"
+
+Usage() {
+    echo "usage: $0 release|asan|tsan" >&2
+    exit 2
+}
+
+(($# == 1)) || Usage
+config="$1"
+case "$config" in
+    release)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+        ;;
+    asan)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug "-DREELSHELL_SANITIZE=address,undefined" -DREELSHELL_BUILD_BENCH=OFF)
+        ;;
+    tsan)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug -DREELSHELL_SANITIZE=thread -DREELSHELL_BUILD_BENCH=OFF)
+        ;;
+    *)
+        Usage
+        ;;
+esac
+
+buildDir="build/$config"
+
+# A tree whose first configure failed has a cache but no build.ninja; configure that one again.
+if [[ ! -f "$buildDir/build.ninja" ]]; then
+    cmake -S . -B "$buildDir" -G Ninja "${cmakeArgs[@]}"
+fi
+
+# The build runs the test programs to list their tests. ThreadSanitizer of this compiler cannot map its shadow
+# memory under the wide address randomisation of newer kernels, so those runs go without randomisation.
+runner=()
+if [[ "$config" == "tsan" ]] && (($(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0) > 28)); then
+    runner=(setarch "$(uname -m)" -R)
+fi
+
+"${runner[@]}" cmake --build "$buildDir" --parallel "$(nproc)"
