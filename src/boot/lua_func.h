@@ -11,8 +11,9 @@ namespace Framework::Core {
 
 template <typename Sig>
 class LuaFunc {
-public:
-    LuaFunc(std::string module, std::string method) : _module(std::move(module)), _method(std::move(method)) {}
+  public:
+    LuaFunc(std::string module, std::string method)
+        : _module(std::move(module)), _method(std::move(method)) {}
 
     // The callable, or an empty one when the script has no such function yet; the next Get tries again.
     const std::function<Sig>& Get() {
@@ -26,7 +27,7 @@ public:
     const std::string& Module() const { return _module; }
     const std::string& Method() const { return _method; }
 
-private:
+  private:
     std::string _module;
     std::string _method;
     int _generation = -1;

@@ -11,7 +11,7 @@
 namespace Framework::Core {
 
 class MainThreadDispatcher {
-public:
+  public:
     // Subscribes the drain to the game host's per-frame event (once).
     static void Initialize();
     // Any thread.
@@ -26,7 +26,7 @@ public:
     // Forgets the queue and the subscription (the host was torn down).
     static void Reset();
 
-private:
+  private:
     static inline std::mutex mutex_;
     static inline std::deque<std::function<void()>> _executionQueue;
     static inline Platform::EventHandle subscription_ = 0;

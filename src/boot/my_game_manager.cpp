@@ -4,8 +4,8 @@
 
 #include "boot/main_thread_dispatcher.h"
 #include "platform/engine/application.h"
-#include "platform/engine/gc.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/gc.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/engine/type_builder.h"
@@ -17,7 +17,9 @@ namespace Framework::Core {
 namespace {
 
 // The script's traceback travels in the exception's text until script exceptions carry their own.
-std::string StackTraceOf(const std::exception& /*e*/) { return {}; }
+std::string StackTraceOf(const std::exception& /*e*/) {
+    return {};
+}
 
 // Runs one guarded script hook; a failure is logged with the hook's prefix and the frame goes on.
 template <typename F>
@@ -34,15 +36,18 @@ void CallHook(const char* prefix, F&& call) {
 MyGameManager::MyGameManager() = default;
 
 const Platform::TypeInfo& MyGameManager::StaticType() {
-    static const Platform::TypeInfo type = Platform::TypeBuilder<MyGameManager>("Framework.Core.MyGameManager")
-                                               .Base<Platform::MonoBehaviour>()
-                                               .Creatable()
-                                               .Property("HasGameStart", [](const MyGameManager& m) { return m.HasGameStart; })
-                                               .Build();
+    static const Platform::TypeInfo type =
+        Platform::TypeBuilder<MyGameManager>("Framework.Core.MyGameManager")
+            .Base<Platform::MonoBehaviour>()
+            .Creatable()
+            .Property("HasGameStart", [](const MyGameManager& m) { return m.HasGameStart; })
+            .Build();
     return type;
 }
 
-const Platform::TypeInfo& MyGameManager::GetTypeInfo() const { return StaticType(); }
+const Platform::TypeInfo& MyGameManager::GetTypeInfo() const {
+    return StaticType();
+}
 
 Platform::Event<>& MyGameManager::OnUpdate() {
     static Platform::Event<> event;

@@ -14,7 +14,7 @@
 namespace Framework::Core {
 
 class MyGameManager : public Platform::MonoBehaviour {
-public:
+  public:
     static constexpr const char* GameMainModule = "GameMain";
     static constexpr const char* EventModule = "Common.Tools.event";
     static constexpr const char* RebootSceneName = "Reboot";
@@ -49,7 +49,7 @@ public:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
-private:
+  private:
     void OnLowMemory();
     void OnSceneLoaded(Platform::Scene* scene, Platform::LoadSceneMode mode);
 

@@ -11,7 +11,7 @@
 namespace Framework {
 
 class GLuaEnv {
-public:
+  public:
     // Rises at every start and reset, so that cached handles look their function up again.
     static int ResetGeneration() { return resetGeneration_; }
     static bool IsInitialized() { return initialized_; }
@@ -28,7 +28,7 @@ public:
     // Resets the domain; runs across frames.
     static Platform::Routine Reset();
 
-protected:
+  protected:
     static inline int resetGeneration_ = 0;
     static inline bool initialized_ = false;
 };

@@ -9,13 +9,13 @@ class MyGameManager;
 namespace Framework {
 
 class UpdateMachine {
-public:
+  public:
     static UpdateMachine& Instance();
     // Runs the update states on the host's routines.
     void Start(Core::MyGameManager* host);
     int StartCount() const { return startCount_; }
 
-private:
+  private:
     int startCount_ = 0;
 };
 

@@ -72,7 +72,8 @@ bool DeploySettings::LoadFromText(const std::string& jsonText, const std::string
     try {
         parsed = nlohmann::json::parse(jsonText);
     } catch (const nlohmann::json::parse_error& e) {
-        Debug::LogError("DeploySettings: " + source + " is not valid JSON (byte " + std::to_string(e.byte) + ")");
+        Debug::LogError("DeploySettings: " + source + " is not valid JSON (byte " + std::to_string(e.byte) +
+                        ")");
         Clear();
         return false;
     }
@@ -150,7 +151,8 @@ bool DeploySettings::IsSecret(const std::string& name) {
         }
     }
     // "iv" only as a whole word part, so that names such as "privacy_url" stay visible.
-    return lower == "iv" || lower.ends_with("_iv") || lower.starts_with("iv_") || lower.find("_iv_") != std::string::npos;
+    return lower == "iv" || lower.ends_with("_iv") || lower.starts_with("iv_") ||
+           lower.find("_iv_") != std::string::npos;
 }
 
 std::string DeploySettings::DescribeForLog() {
@@ -162,7 +164,8 @@ std::string DeploySettings::DescribeForLog() {
         }
         std::string text = IsSecret(name) ? std::string("***") : TextOf(value);
         // Addresses may carry an access token in their query: show them without it.
-        if (const size_t query = text.find('?'); query != std::string::npos && text.find("://") != std::string::npos) {
+        if (const size_t query = text.find('?');
+            query != std::string::npos && text.find("://") != std::string::npos) {
             text = text.substr(0, query) + "?***";
         }
         out += name + "=" + text;

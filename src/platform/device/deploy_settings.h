@@ -12,10 +12,11 @@
 namespace Platform {
 
 class DeploySettings {
-public:
+  public:
     // Loads "<packageDir>/deploy.json"; a missing file means no settings, a broken one is logged.
     static void Load(const std::string& packageDir);
-    // Replaces the settings with the given JSON text (tests); false with an error log when it is not an object.
+    // Replaces the settings with the given JSON text (tests); false with an error log when it is not an
+    // object.
     static bool LoadFromText(const std::string& jsonText, const std::string& source = "deploy.json");
     static void Clear();
 

@@ -9,7 +9,7 @@
 namespace Platform {
 
 class GC {
-public:
+  public:
     // Runs every registered collector, in registration order.
     static void Collect() { Collectors().Invoke(); }
     // Collection is synchronous here, so there is never a finaliser left to wait for.

@@ -11,9 +11,10 @@
 namespace Platform {
 
 class ServiceLog {
-public:
+  public:
     // Appends {"time": <UTC ISO-8601>, "service": ..., "call": ..., "args": {...}}.
-    static void Write(const std::string& service, const std::string& call, nlohmann::json args = nlohmann::json::object());
+    static void Write(const std::string& service, const std::string& call,
+                      nlohmann::json args = nlohmann::json::object());
 
     // The file of the running app ("<persistent data>/service.log.jsonl"); empty without a data directory.
     static std::string FilePath();
