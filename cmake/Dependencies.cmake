@@ -5,6 +5,13 @@ find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 find_package(OpenSSL 3 REQUIRED)
+# The script VM and its native modules. The version is one setting so that moving the VM to another Lua
+# release is a configuration change: the pkg-config names follow it, and src/lua_bridge/lua_api.h is the
+# only place that includes the Lua headers. The module packages ship static archives, linked into the shell.
+set(REELSHELL_LUA_VERSION "5.4" CACHE STRING "Lua release of the script VM (the pkg-config name suffix)")
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua${REELSHELL_LUA_VERSION})
+pkg_check_modules(LUA_CJSON REQUIRED IMPORTED_TARGET lua${REELSHELL_LUA_VERSION}-cjson)
+pkg_check_modules(LUA_LPEG REQUIRED IMPORTED_TARGET lua${REELSHELL_LUA_VERSION}-lpeg)
 if(REELSHELL_BUILD_TESTS)
     find_package(GTest REQUIRED)
 endif()

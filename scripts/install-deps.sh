@@ -28,6 +28,8 @@ PACKAGES=(
     nginx-light
     tzdata
     ca-certificates
+    clang
+    python3
 )
 
 # One dpkg-query for the whole list; packages it has never heard of are reported on stderr and count as missing.

@@ -30,4 +30,23 @@ bash scripts/build.sh release
 
 mkdir -p "$dataDir"
 echo "run-sample: data in $dataDir"
-exec build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}"
+
+# The sample's deploy.json sends analytics to a local endpoint on this port; record what arrives there.
+sinkPort=18765
+sinkLog="$dataDir/local-endpoint.jsonl"
+: >"$sinkLog"
+python3 scripts/http_sink.py "$sinkPort" "$sinkLog" &
+sinkPid=$!
+trap 'kill "$sinkPid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    if (echo >"/dev/tcp/127.0.0.1/$sinkPort") 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+
+status=0
+build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
+echo "run-sample: $(wc -l <"$sinkLog") request(s) reached the local endpoint (recorded in $sinkLog)"
+echo "run-sample: service calls recorded in $dataDir/service.log.jsonl"
+exit "$status"

@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include "app/app_options.h"
+#include "boot/boot.h"
+#include "boot/shell_types.h"
+#include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
@@ -40,15 +43,19 @@ int Run(const App::AppOptions& options) {
         return 2;
     }
 
+    Platform::DeploySettings::Load(packageDir);
     Platform::EngineOptions engineOptions;
     engineOptions.packagePath = packageDir;
     engineOptions.persistentDataPath = dataDir;
     Platform::Engine engine(engineOptions);
+    Framework::RegisterShellTypes();
     Platform::Application::SetTargetFrameRate(options.fps);
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
+    Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
-    if (std::filesystem::exists(packageDir + "/Scenes/Boot.json", ec)) {
-        engine.LoadSceneNow("Boot");
+    // The engine's first scene, then the shell's entry, as on the phone.
+    if (engine.LoadSceneNow(Framework::Core::Boot::BootSceneName)) {
+        Framework::Core::Boot::OnAfterSceneLoad();
     }
     Platform::RealtimeLoopOptions loop;
     loop.maxFrames = options.frames;

@@ -1,0 +1,28 @@
+// The update screen's one-button dialog (the "UIUpdateTips" object under the boot screen), used by the
+// update states for the store-update and error messages. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/game_object.h"
+
+namespace Framework {
+
+class UIUpdateTips {
+  public:
+    UIUpdateTips() = delete;
+
+    static constexpr const char* launchPath = "UIRoot/Layers/BootLayer/UILaunch";
+    static constexpr const char* tipsName = "UIUpdateTips";
+
+    // Shows the dialog with these texts; the button calls `onOk` (when set) and the dialog stays open.
+    // Null, with an error logged, when the boot screen lacks the dialog.
+    static Platform::GameObject* Show(const std::string& title, const std::string& desc,
+                                      const std::string& okText, std::function<void()> onOk);
+    static void Hide(Platform::GameObject* dialog);
+    // Sets the text of the element's plain text component, or else of its rich text component.
+    static void SetText(Platform::GameObject* element, const std::string& text);
+};
+
+}  // namespace Framework
