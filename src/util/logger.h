@@ -36,15 +36,15 @@ class Logger {
     Logger() = delete;
 
     // Context the scripts and the "StartGame" state fill in.
-    static inline constinit std::string clientVerstion;
-    static inline constinit std::string loginUid;
-    static inline constinit std::string localIP;
-    static inline constinit std::string platName;
-    static inline constinit std::string sceneName = "Boot";
-    static inline constinit std::string platChannel = "outnet";
-    static inline constinit std::string DEBUG_BUILD_VER = "rs-dev";
+    static inline std::string clientVerstion;
+    static inline std::string loginUid;
+    static inline std::string localIP;
+    static inline std::string platName;
+    static inline std::string sceneName = "Boot";
+    static inline std::string platChannel = "outnet";
+    static inline std::string DEBUG_BUILD_VER = "rs-dev";
     // Set when the player unlocks the in-game debug console.
-    static inline constinit bool OpenLog = false;
+    static inline bool OpenLog = false;
 
     // Info level. A null or empty list writes the text untouched; a mismatched format throws
     // System::FormatException to the caller.

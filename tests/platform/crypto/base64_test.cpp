@@ -1,0 +1,53 @@
+#include "platform/crypto/base64.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::Crypto::Base64;
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// RFC 4648, section 10.
+TEST(Base64Test, EncodesAndDecodesTheRfcVectors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [plain, encoded] : cases) {
+        EXPECT_EQ(Base64::Encode(Bytes(plain)), encoded);
+        EXPECT_EQ(Base64::Decode(encoded), Bytes(plain)) << encoded;
+    }
+}
+
+TEST(Base64Test, RoundTripsEveryByteValue) {
+    std::vector<uint8_t> all(256);
+    for (int i = 0; i < 256; ++i) {
+        all[i] = static_cast<uint8_t>(i);
+    }
+    EXPECT_EQ(Base64::Decode(Base64::Encode(all)), all);
+}
+
+TEST(Base64Test, SkipsWhiteSpaceOfWrappedText) {
+    EXPECT_EQ(Base64::Decode(" Zm9v\r\n YmFy\t"), Bytes("foobar"));
+    EXPECT_EQ(Base64::Decode("Zm9vYg==\n"), Bytes("foob"));
+}
+
+TEST(Base64Test, RejectsMalformedText) {
+    for (const char* text :
+         {"Zg", "Zg=", "Z===", "Zm9v!mFy", "Zg==Zg==", "Zm=v", "=Zm9", "Zm9vYmFy=", "Zm9-", "Zm9_"}) {
+        EXPECT_FALSE(Base64::Decode(text).has_value()) << text;
+    }
+}
+
+}  // namespace
