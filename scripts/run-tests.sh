@@ -133,6 +133,7 @@ Stage build-asan bash scripts/build.sh asan
 Stage test-asan TestAsan
 Stage build-tsan bash scripts/build.sh tsan
 Stage test-tsan TestTsan
+Stage fuzz bash scripts/run-fuzz.sh
 
 PrintSummary
 exit "$anyFailed"
