@@ -90,6 +90,9 @@ RunBenchmarks() {
         echo "--- $program"
         "$program" --benchmark_min_time="$benchMinTime" || return 1
     done
+    # Script benchmarks, in their short form, so that they never rot either.
+    echo "--- bench/boot_time.sh"
+    RUNS=3 bash bench/boot_time.sh || return 1
 }
 
 Stage() {

@@ -1,4 +1,5 @@
 // reelshell: boots the app package and runs the frame loop in real time until it quits.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,7 +29,9 @@ std::string NormalisedPath(const std::string& path) {
     return out;
 }
 
-int Run(const App::AppOptions& options) {
+using SteadyClock = std::chrono::steady_clock;
+
+int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     const std::string packageDir = NormalisedPath(options.packageDir);
     const std::string dataDir = NormalisedPath(options.dataDir);
     std::error_code ec;
@@ -55,7 +58,10 @@ int Run(const App::AppOptions& options) {
 
     // The engine's first scene, then the shell's entry, as on the phone.
     if (engine.LoadSceneNow(Framework::Core::Boot::BootSceneName)) {
-        Framework::Core::Boot::OnAfterSceneLoad();
+        Framework::Core::Boot::OnAfterSceneLoad();  // the boot routine has no waits: it ends in this call
+        const auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - processStart).count();
+        Platform::Debug::Log(fmt::format("reelshell: boot done {:.3f} ms after start", micros / 1000.0));
     }
     Platform::RealtimeLoopOptions loop;
     loop.maxFrames = options.frames;
@@ -67,6 +73,7 @@ int Run(const App::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = SteadyClock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = App::ParseAppOptions(args, error);
@@ -78,5 +85,5 @@ int main(int argc, char** argv) {
         std::fputs(App::AppUsage().c_str(), stdout);
         return 0;
     }
-    return Run(*options);
+    return Run(*options, processStart);
 }
