@@ -1,0 +1,107 @@
+// The game-server connection: frames on the TCP stream (4-byte big-endian length, payload), a send queue
+// and a receive queue between the main thread and the worker, the per-frame hand-over of received
+// messages, the session-key step and payload encryption (SocketCrypto), and the heartbeat that declares
+// a silent server dead.
+//
+// Threading: as VxNetworkBase. The main thread fills the send queue and empties the receive queue; the
+// worker does the opposite. mMutex serialises the send step with the heartbeat parameters, the pause flag
+// and the manual stop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "network/message_queue.h"
+#include "network/socket_crypto.h"
+#include "network/vx_network_base.h"
+
+namespace Framework::Network {
+
+class VxTcpNetwork : public VxNetworkBase {
+  public:
+    static constexpr int DEFAULT_TICK_COUNT = 6;
+    static constexpr int DEFAULT_TICK_TIME_MS = 3000;
+
+    VxTcpNetwork(int maxBytesOnceSent, int maxReceiveBuffer,
+                 std::shared_ptr<const Platform::IClock> clock = nullptr);
+    ~VxTcpNetwork() override;
+
+    void Dispose() override;
+    // `msgObj` is a complete frame: 4 header bytes, then the message. Encrypted and re-framed (the first
+    // 4 bytes never reach the wire) or, in the plaintext variant, queued as it is.
+    void SendMessage(std::span<const uint8_t> msgObj) override;
+    // The heartbeat frame, in the same form; turned into its wire form when a connection becomes usable.
+    void SetTickMsgCopy(std::span<const uint8_t> msgObj) override;
+    void SetTickParam(int countDown, int tickIntervalTime) override;
+    void SetGamePaused(bool paused) override;
+    void StartAllThread() override;
+    void StopAllThread() override;
+    void DoClose() override;
+    bool KeepAlive() override;
+    // The worker ends after its current pass and raises OnClosed (0, "thread end").
+    void CloseByManul();
+
+    // Properties.
+    MessageQueue& MSendMsgQueue() { return mSendMsgQueue; }
+    int GTickConut() const;
+    int GTickTime() const;
+    int MTickTime() const { return mTickTime.load(); }
+    int MCurrentOffset() const { return mCurrentOffset.load(); }
+    int64_t MCurrentTime() const { return mCurrentTime.load(); }
+    std::optional<std::vector<uint8_t>> MTickMsgCopy() const;
+    // The payload cipher of this connection.
+    const SocketCrypto& Crypto() const { return mCrypto; }
+
+  protected:
+    void DoConnect() override;
+    void OnConnected() override;
+    void OnMsgRead(StreamBuffer& buffer, int& bufferCurLen) override;
+    int OnMsgWrite() override;
+    void OnThreadEnd(int code) override;
+    bool RecyclesDispatchedPayloads() const override { return mPlaintext.load(); }
+
+    // The per-message hooks, switched as the connection comes up and is keyed.
+    void OnMessageReceived(std::vector<uint8_t> data);
+    void OnMessageSend(std::span<const uint8_t> data);
+    // Received-payload hook until the key has arrived: the key step.
+    void OnFirstMsgReceived(std::vector<uint8_t> data);
+    // Received-payload hook afterwards.
+    void DecryptToReceiveMsgQueue(std::vector<uint8_t> data);
+    // Send hook while encryption is on.
+    void EncryptToSendMsgQueue(std::span<const uint8_t> data);
+    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes) const;
+    // Queues one heartbeat frame.
+    void SendKeepAlive();
+
+  private:
+    enum class ReceiveHook { None, KeyStep, Decrypt, Plain };
+    enum class SendHook { None, Encrypt, Plain };
+
+    void resetSendState();
+    int WriteQueuedFrames();
+
+    MessageQueue mSendMsgQueue{10};
+    mutable std::mutex mMutex;
+    std::atomic<int64_t> mCurrentTime{0};
+    std::atomic<int> mCurrentOffset{0};
+    int gTickConut = DEFAULT_TICK_COUNT;
+    int gTickTime = DEFAULT_TICK_TIME_MS;
+    std::atomic<int> mTickTime{0};
+    std::optional<std::vector<uint8_t>> mTickMsgCopy;
+    // Worker-only once the connection is up.
+    std::optional<std::vector<uint8_t>> mTickMsgCopyEncrypted;
+
+    SocketCrypto mCrypto;
+    std::atomic<ReceiveHook> mReceiveHook{ReceiveHook::None};
+    std::atomic<SendHook> mSendHook{SendHook::None};
+    // SendKeepAliveDel: whether a heartbeat sender is wired.
+    std::atomic<bool> mKeepAliveWired{false};
+    std::atomic<bool> mPlaintext{false};
+};
+
+}  // namespace Framework::Network

@@ -1,0 +1,30 @@
+// The dev game server's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace DevServer {
+
+// What the server sends as the first frame of every connection.
+enum class KeyFrameMode { Normal, None, Garbage };
+
+struct DevServerOptions {
+    uint16_t port = 0;
+    std::string clientPublicKeyFile;
+    std::string iv;
+    bool plaintext = false;
+    int keyLength = 16;
+    KeyFrameMode keyFrame = KeyFrameMode::Normal;
+    bool acceptClose = false;
+    std::optional<uint32_t> seed;
+    uint32_t maxFrame = 16u * 1024 * 1024;
+    bool verbose = false;
+
+    // Nothing, with `error` set, for a bad command line; `help` set for --help.
+    static std::optional<DevServerOptions> Parse(int argc, char** argv, std::string& error, bool& help);
+    static const char* Usage();
+};
+
+}  // namespace DevServer
