@@ -2,6 +2,7 @@
 
 #include "boot/hide_in_review.h"
 #include "boot/my_game_manager.h"
+#include "network/network_manager.h"
 #include "platform/engine/type_info.h"
 #include "update/ui_update.h"
 #include "util/logger_helper.h"
@@ -13,6 +14,7 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(HideInReview::StaticType());
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());
+    Platform::TypeRegistry::Register(Network::NetworkManager::StaticType());
 }
 
 }  // namespace Framework
