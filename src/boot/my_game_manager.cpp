@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "boot/main_thread_dispatcher.h"
+#include "lua_bridge/zlua_exceptions.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/gc.h"

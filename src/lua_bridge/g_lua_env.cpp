@@ -1,10 +1,56 @@
 #include "lua_bridge/g_lua_env.h"
 
+#include "lua_bridge/lua_frame_pump.h"
+#include "lua_bridge/lua_natv_app_domain.h"
+#include "lua_bridge/lua_ref_release_queue.h"
+#include "lua_bridge/zlua_native.h"
+
 namespace Framework {
 
-Platform::Routine GLuaEnv::Reset() {
+// Marks a reset in progress for as long as its routine lives, so that an abandoned or failing routine
+// still ends the pending state.
+class GLuaEnv::PendingReset {
+  public:
+    PendingReset() { ++pendingResets_; }
+    ~PendingReset() { --pendingResets_; }
+    PendingReset(const PendingReset&) = delete;
+    PendingReset& operator=(const PendingReset&) = delete;
+};
+
+Platform::Routine GLuaEnv::Initialize(ZLua::LuaModuleLoader moduleLoader) {
+    if (_isInitialized) {
+        co_return;
+    }
+    _moduleLoader = std::move(moduleLoader);
+    _isInitialized = true;
     ++resetGeneration_;
-    co_return;
+    // The one backend this program links; naming it here also keeps a static link from dropping it.
+    ZLua::LuaNatvAppDomain::EnsureRegistered();
+    ZLua::LuaAppDomain::Initialize(_moduleLoader);
+}
+
+Platform::Routine GLuaEnv::Reset() {
+    if (!_isInitialized) {
+        co_return;
+    }
+    const PendingReset pending;
+    ZLua::LuaNatvAppDomain::EnsureRegistered();
+    ZLua::LuaAppDomain::Reset(_moduleLoader);
+    ++resetGeneration_;
+    co_await Platform::NextFrame{};
+    co_await Platform::NextFrame{};
+}
+
+void GLuaEnv::ResetForNewRun() {
+    ZLua::ZLuaNative::Shutdown();
+    ZLua::LuaAppDomain::ResetForNewRun();
+    ZLua::LuaFramePump::Unregister();
+    std::vector<ZLua::LuaPendingRef> discarded;
+    ZLua::LuaRefReleaseQueue::Instance().Drain(discarded);
+    _moduleLoader = nullptr;
+    _isInitialized = false;
+    pendingResets_ = 0;
+    resetGeneration_ = 0;
 }
 
 }  // namespace Framework

@@ -108,7 +108,8 @@ TEST_F(MyGameManagerTest, SingleLoadOfRebootRestartsTheUpdateRunAndAdditiveDoesN
 
     ASSERT_TRUE(engine->LoadSceneNow("Reboot"));
     EXPECT_FALSE(host->HasGameStart);  // the hooks stop in the same frame
-    EXPECT_EQ(Framework::GLuaEnv::ResetGeneration(), generation + 1);
+    // No script domain was started, so the reset has nothing to rebuild and keeps the generation.
+    EXPECT_EQ(Framework::GLuaEnv::ResetGeneration(), generation);
     EXPECT_EQ(Framework::UpdateMachine::Instance().StartCount(), starts + 1);
 }
 
