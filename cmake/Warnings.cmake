@@ -1,6 +1,8 @@
 add_library(reelshell_warnings INTERFACE)
 target_compile_options(reelshell_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # g++ 12 reports false overlaps inside std::string at -O2 and above (GCC bug 105329).
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(REELSHELL_WERROR)
     target_compile_options(reelshell_warnings INTERFACE -Werror)
 endif()

@@ -1,0 +1,28 @@
+// The command line of reelpack: where the content and layout are, where the release goes, and the
+// versions the release announces.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Reelpack {
+
+struct ReelpackOptions {
+    std::string contentDir;
+    std::string layoutFile;
+    std::string outDir;
+    std::string packageDir;  // empty: no app package output
+    int resVersion = 0;
+    std::string appVersion;
+    std::string serverCode;
+    std::string reviewAppVersion;  // empty: no "Review" node
+    int reviewResVersion = 0;      // 0: the release's resource version
+    std::string reviewServerCode = "review";
+    bool quiet = false;
+
+    // Nothing, with the reason in `error`, for a bad command line; `help` is set for --help.
+    static std::optional<ReelpackOptions> Parse(int argc, char** argv, std::string& error, bool& help);
+    static const char* Usage();
+};
+
+}  // namespace Reelpack
