@@ -41,4 +41,13 @@ if [[ "$config" == "tsan" ]] && (($(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null |
     runner=(setarch "$(uname -m)" -R)
 fi
 
-"${runner[@]}" cmake --build "$buildDir" --parallel "$(nproc)"
+# The ThreadSanitizer tree exists for the threaded test programs only: build just those.
+targets=()
+if [[ "$config" == "tsan" ]]; then
+    mapfile -t targets < <(ninja -C "$buildDir" -t targets all | sed -nE 's/^([A-Za-z0-9_]+_threaded_tests): phony$/\1/p')
+fi
+if ((${#targets[@]} > 0)); then
+    "${runner[@]}" cmake --build "$buildDir" --parallel "$(nproc)" --target "${targets[@]}"
+else
+    "${runner[@]}" cmake --build "$buildDir" --parallel "$(nproc)"
+fi
