@@ -32,7 +32,9 @@ if [[ ! -f "$buildDir/build.ninja" ]]; then
         -DREELSHELL_BUILD_FUZZ=ON -DREELSHELL_BUILD_TESTS=OFF -DREELSHELL_BUILD_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSHELL_SANITIZE="$sanitizers" >/dev/null
 fi
-ninja -C "$buildDir" -j "$jobs" >"$buildDir/build.log" 2>&1 || {
+# Only the fuzz programs (and what they link): the tree has no other use.
+mapfile -t fuzzTargets < <(ninja -C "$buildDir" -t targets all | sed -nE 's/^([A-Za-z0-9_]+_fuzz): phony$/\1/p')
+ninja -C "$buildDir" -j "$jobs" "${fuzzTargets[@]}" >"$buildDir/build.log" 2>&1 || {
     tail -n 40 "$buildDir/build.log" >&2
     echo "run-fuzz: the fuzz tree did not build (full log: $buildDir/build.log)" >&2
     exit 1
