@@ -6,32 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/allocation_counter.h"
+
 #include "platform/engine/clock.h"
 #include "platform/engine/component.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// g++ 12 at -O2 takes the malloc/free pair below for a mismatched new/delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -56,13 +37,13 @@ void IdleFrames(benchmark::State& state) {
         }
     }
     engine.Step(1.0 / 60);  // first frame runs Start everywhere
-    const long before = g_allocations.load();
+    const long before = Bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         engine.Step(1.0 / 60);
         ++frames;
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = Bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["components"] = count;
     if (allocations != 0) {

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/allocation_counter.h"
+
 #include "boot/lua_func.h"
 #include "lua_bridge/g_lua_env.h"
 #include "lua_bridge/lua_api.h"
@@ -18,27 +20,6 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// g++ 12 at -O2 takes the malloc/free pair below for a mismatched new/delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -89,7 +70,7 @@ class ScriptWorld {
 
 // Returns the allocations since `before`, counted before the counters themselves allocate.
 long ReportAllocations(benchmark::State& state, long before, int64_t calls) {
-    const long allocations = g_allocations.load() - before;
+    const long allocations = Bench::AllocationCount() - before;
     state.counters["host_allocs_per_call"] = static_cast<double>(allocations) / static_cast<double>(calls);
     state.counters["host_allocs"] = static_cast<double>(allocations);
     return allocations;
@@ -100,7 +81,7 @@ void UpdateHook(benchmark::State& state) {
     ScriptWorld world;
     Framework::Core::LuaFunc<void(float, float)> update("Common.Tools.event", "Update");
     update.Get()(1.0f / 60, 1.0f / 60);
-    const long before = g_allocations.load();
+    const long before = Bench::AllocationCount();
     int64_t calls = 0;
     for (auto _ : state) {
         update.Get()(1.0f / 60, 1.0f / 60);
@@ -117,7 +98,7 @@ void TextArgumentHook(benchmark::State& state) {
     Framework::Core::LuaFunc<void(const std::string&)> named("Common.Tools.event", "Named");
     const std::string name = "collect";
     named.Get()(name);
-    const long before = g_allocations.load();
+    const long before = Bench::AllocationCount();
     int64_t calls = 0;
     for (auto _ : state) {
         named.Get()(name);

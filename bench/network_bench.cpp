@@ -32,33 +32,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/allocation_counter.h"
+
 #include "../tools/devserver/dev_protocol.h"
 #include "network/socket_crypto.h"
 #include "network/vx_tcp_network.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// g++ 12 at -O2 takes the malloc/free pair below for a mismatched new/delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -264,13 +245,13 @@ void IdlePump(benchmark::State& state) {
         state.SkipWithError("could not connect to the dev server");
         return;
     }
-    const long before = g_allocations.load();
+    const long before = Bench::AllocationCount();
     int64_t pumps = 0;
     for (auto _ : state) {
         clients[0]->connection->UpdateNetwork();
         ++pumps;
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = Bench::AllocationCount() - before;
     state.counters["allocs_per_pump"] = static_cast<double>(allocations) / static_cast<double>(pumps);
     clients[0]->connection->Dispose();
 }
