@@ -37,12 +37,18 @@ sinkLog="$dataDir/local-endpoint.jsonl"
 : >"$sinkLog"
 python3 scripts/http_sink.py "$sinkPort" "$sinkLog" &
 sinkPid=$!
-trap 'kill "$sinkPid" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    if (echo >"/dev/tcp/127.0.0.1/$sinkPort") 2>/dev/null; then
-        break
-    fi
-    sleep 0.1
+# The sample's CDN: the release that the build made with reelpack, served by nginx on loopback.
+cdnPort=18766
+bash scripts/serve-cdn.sh build/release/sample/cdn "$cdnPort" "$dataDir/cdn-server" &
+cdnPid=$!
+trap 'kill "$sinkPid" "$cdnPid" 2>/dev/null || true' EXIT
+for port in "$sinkPort" "$cdnPort"; do
+    for _ in $(seq 50); do
+        if (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
 done
 
 status=0

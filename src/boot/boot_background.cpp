@@ -141,7 +141,8 @@ Platform::Routine BootBackground::LoadSkin(std::string bundleName, std::string b
     for (size_t i = 0; i < paths.size(); ++i) {
         std::shared_ptr<ISkinBundle> bundle;
         if (hooks.loadFromFileAsync) {
-            co_await hooks.loadFromFileAsync(paths[i], offsets[i], &bundle);
+            Platform::Routine load = hooks.loadFromFileAsync(paths[i], offsets[i], &bundle);
+            co_await load;  // a named routine: see the note in routine.h
         }
         if (!bundle) {
             Platform::Debug::LogWarning("BootBackground: load failed - " + paths[i]);

@@ -41,7 +41,8 @@ Platform::Routine WebRequest::HttpPostRoutine(std::string url, std::string token
         // Held only by this frame: abandoning the routine destroys it, which aborts the transfer.
         std::shared_ptr<Platform::HttpOperation> request =
             Platform::HttpClient::Send(MakePostRequest(url, token, content));
-        co_await request->UntilDone();
+        auto done = request->UntilDone();  // a named awaiter: see the note in routine.h
+        co_await done;
         if (request->Succeeded()) {
             const std::string body = request->Text();
             request.reset();

@@ -1,9 +1,11 @@
 // Boots the real reelshell program on the sample package, as a user would, with a loopback endpoint
 // standing in for the BI collector.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -117,10 +119,20 @@ TEST(SampleBootTest, SignalEndsTheRunThroughTheQuitEvent) {
         _exit(127);
     }
     close(pipeFds[1]);
-    // Wait until the boot screen is up, then ask the process to stop.
+    // Wait until the boot has run, then ask the process to stop; a run that never gets there is killed.
     std::string output;
     std::array<char, 4096> buffer{};
-    while (output.find("Checking game resources") == std::string::npos) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (output.find("boot done") == std::string::npos) {
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            close(pipeFds[0]);
+            FAIL() << "the boot did not finish within 30 s:\n" << output;
+        }
         const ssize_t n = read(pipeFds[0], buffer.data(), buffer.size());
         ASSERT_GT(n, 0) << output;
         output.append(buffer.data(), static_cast<size_t>(n));

@@ -9,6 +9,10 @@
 // WaitForSecondsRealtime, EndOfFrame, WaitUntil{predicate}, a RoutineHandle (another running routine) or
 // another Routine, which then runs nested as part of this one. Routines run on the main thread only; the
 // engine resumes them at the points documented in engine.h.
+//
+// g++ 12 may destroy twice the captures of a temporary awaiter that owns objects (a WaitUntil built from a
+// lambda in the co_await expression, an awaiter returned by a call, a routine chosen by ?:). Await such
+// awaiters through a named local: `WaitUntil ready{[&] { return done; }}; co_await ready;`.
 #pragma once
 
 #include <coroutine>
