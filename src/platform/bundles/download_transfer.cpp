@@ -1,0 +1,293 @@
+#include "platform/bundles/download_transfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+namespace Platform::Bundles {
+namespace {
+
+constexpr size_t HASH_CHUNK_BYTES = 64 * 1024;
+
+int64_t FileLength(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The first byte position of "Content-Range: bytes <first>-<last>/<total>"; -1 when it is not one.
+int64_t RangeStart(std::string_view value) {
+    const size_t at = value.find("bytes ");
+    if (at == std::string_view::npos) {
+        return -1;
+    }
+    int64_t first = 0;
+    bool digits = false;
+    for (size_t i = at + 6; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+        first = first * 10 + (value[i] - '0');
+        digits = true;
+    }
+    return digits ? first : -1;
+}
+
+void Remove(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+DownloadTransfer::DownloadTransfer(const DownloadJob& job, DownloadItemStatus& status, const IClock& clock)
+    : job_(job), status_(status), clock_(clock), easy_(curl_easy_init()) {}
+
+DownloadTransfer::~DownloadTransfer() {
+    writer_.Close();
+    if (easy_ != nullptr) {
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+    }
+}
+
+int64_t DownloadTransfer::PrepareResume() {
+    const int64_t expected = job_.item.expectedSize;
+    int64_t partLength = FileLength(job_.partPath);
+    if (partLength < 0) {
+        // A file written in place under its final name by an older run, shorter than expected, is a
+        // prefix: take it over as the partial file.
+        const int64_t finalLength = FileLength(job_.finalPath);
+        std::error_code error;
+        if (expected > 0 && finalLength > 0 && finalLength < expected) {
+            std::filesystem::rename(job_.finalPath, job_.partPath, error);
+            partLength = error ? 0 : finalLength;
+        } else {
+            partLength = 0;
+        }
+    }
+    if (expected > 0 && partLength > expected) {
+        Remove(job_.partPath);
+        partLength = 0;
+    }
+    return partLength;
+}
+
+DownloadTransfer::Outcome DownloadTransfer::Begin(double connectTimeoutSeconds,
+                                                  const std::string& extraCaFile) {
+    if (easy_ == nullptr) {
+        return Failed(Outcome::Fail, DownloadFailure::Connection, "curl_easy_init failed");
+    }
+    resumeFrom_ = PrepareResume();
+    status_.bytesOnDisk = resumeFrom_;
+    extraCaFile_ = extraCaFile;
+    lastActivity_ = clock_.MonotonicSeconds();
+
+    CURL* easy = static_cast<CURL*>(easy_);
+    curl_easy_setopt(easy, CURLOPT_URL, job_.item.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadTransfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownloadTransfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    // Peers are always verified, like every other HTTP request of the process; an extra anchor only adds.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!extraCaFile_.empty()) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &DownloadTransfer::OnSslContext);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::ceil(std::max(connectTimeoutSeconds, 0.001) * 1000.0)));
+    // A plain Range header rather than libcurl's resume option: that one turns a 200 answer into an error,
+    // where a server that ignores ranges should simply give the whole file again.
+    const std::string range = std::to_string(resumeFrom_) + "-";
+    if (resumeFrom_ > 0) {
+        curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
+    }
+    return Outcome::Succeeded;
+}
+
+size_t DownloadTransfer::OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& self = *static_cast<DownloadTransfer*>(user);
+    const size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        self.contentRangeStart_ = -1;
+    } else if (line.size() > 14 && Lower(std::string(line.substr(0, 14))) == "content-range:") {
+        self.contentRangeStart_ = RangeStart(line.substr(14));
+    }
+    return bytes;
+}
+
+// Decides at the first body byte what the answer is: the whole file, the requested rest, or something
+// that must not reach the file at all.
+bool DownloadTransfer::StartBody() {
+    long status = 0;
+    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
+    int64_t keep = 0;
+    if (status == 206 && resumeFrom_ > 0 && contentRangeStart_ == resumeFrom_) {
+        keep = resumeFrom_;
+    } else if (status != 200) {
+        refused_ = true;
+        return false;
+    }
+    resumeFrom_ = keep;
+    if (!HashPrefix(keep)) {
+        diskError_ = EIO;
+        diskWhat_ = "reading the partial file";
+        return false;
+    }
+    if (const int error = writer_.Open(job_.partPath, keep); error != 0) {
+        diskError_ = error;
+        diskWhat_ = "opening the partial file";
+        return false;
+    }
+    length_ = keep;
+    status_.bytesOnDisk = keep;
+    bodyStarted_ = true;
+    return true;
+}
+
+size_t DownloadTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& self = *static_cast<DownloadTransfer*>(user);
+    const size_t bytes = size * count;
+    if (!self.bodyStarted_ && !self.StartBody()) {
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (const int error = self.writer_.Write({reinterpret_cast<const uint8_t*>(data), bytes}); error != 0) {
+        self.diskError_ = error;
+        self.diskWhat_ = "writing";
+        return CURL_WRITEFUNC_ERROR;
+    }
+    self.md5_.Update(std::string_view(data, bytes));
+    self.length_ += static_cast<int64_t>(bytes);
+    self.status_.bytesOnDisk = self.length_;
+    self.status_.receivedBytes += static_cast<int64_t>(bytes);
+    self.lastActivity_ = self.clock_.MonotonicSeconds();
+    return bytes;
+}
+
+int DownloadTransfer::OnSslContext(void* /*easy*/, void* sslContext, void* user) {
+    auto& self = *static_cast<DownloadTransfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (X509_STORE_load_file(store, self.extraCaFile_.c_str()) != 1) {
+        ERR_clear_error();
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    return CURLE_OK;
+}
+
+DownloadTransfer::Outcome DownloadTransfer::End(int curlCode) {
+    if (diskError_ != 0) {
+        writer_.Close();
+        return DiskFailed(diskWhat_, diskError_);
+    }
+    if (const int error = writer_.Close(); error != 0) {
+        return DiskFailed("closing", error);
+    }
+    long status = 0;
+    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
+    if (status == 416 && resumeFrom_ > 0 && (refused_ || curlCode == CURLE_OK)) {
+        // Nothing left to send from our offset: the partial file may already be the whole file.
+        return VerifyWholeFile();
+    }
+    if (refused_ || (curlCode == CURLE_OK && status != 200 && status != 206)) {
+        return Failed(Outcome::Retry, DownloadFailure::Http, "HTTP status " + std::to_string(status));
+    }
+    if (curlCode != CURLE_OK) {
+        return Failed(Outcome::Retry, DownloadFailure::Connection, curl_easy_strerror(CURLcode(curlCode)));
+    }
+    if (!bodyStarted_ && !StartBody()) {
+        // An empty answer that is not a plain 200 (an empty 206 does not continue our file).
+        return diskError_ != 0
+                   ? DiskFailed(diskWhat_, diskError_)
+                   : Failed(Outcome::Retry, DownloadFailure::Http, "HTTP status " + std::to_string(status));
+    }
+    if (const int error = writer_.Close(); error != 0) {
+        return DiskFailed("closing", error);
+    }
+    return Verify(length_);
+}
+
+bool DownloadTransfer::HashPrefix(int64_t length) {
+    md5_ = Crypto::Md5();
+    if (length == 0) {
+        return true;
+    }
+    std::ifstream prefix(job_.partPath, std::ios::binary);
+    std::vector<char> chunk(HASH_CHUNK_BYTES);
+    int64_t left = length;
+    while (left > 0 && prefix.read(chunk.data(), std::min<int64_t>(left, HASH_CHUNK_BYTES))) {
+        md5_.Update(std::string_view(chunk.data(), static_cast<size_t>(prefix.gcount())));
+        left -= prefix.gcount();
+    }
+    return left == 0;
+}
+
+DownloadTransfer::Outcome DownloadTransfer::VerifyWholeFile() {
+    const int64_t length = FileLength(job_.partPath);
+    if (length < 0 || !HashPrefix(length)) {
+        return DiskFailed("reading the partial file", EIO);
+    }
+    return Verify(length);
+}
+
+DownloadTransfer::Outcome DownloadTransfer::Verify(int64_t length) {
+    const DownloadItem& item = job_.item;
+    std::string problem;
+    if (item.expectedSize > 0 && length != item.expectedSize) {
+        problem = "length " + std::to_string(length) + ", expected " + std::to_string(item.expectedSize);
+    } else if (!item.expectedHash.empty()) {
+        const std::string actual = Crypto::Md5::ToHex(md5_.Final());
+        if (actual != Lower(item.expectedHash)) {
+            problem = "MD5 " + actual + ", expected " + Lower(item.expectedHash);
+        }
+    }
+    if (!problem.empty()) {
+        // A wrong file must not stay: a later plan would see the right length and skip it for good.
+        Remove(job_.partPath);
+        status_.bytesOnDisk = 0;
+        return Failed(Outcome::Retry, DownloadFailure::Verification, problem);
+    }
+    std::error_code error;
+    std::filesystem::rename(job_.partPath, job_.finalPath, error);
+    if (error) {
+        return DiskFailed("moving the file into place", error.value());
+    }
+    status_.bytesOnDisk = length;
+    return Outcome::Succeeded;
+}
+
+DownloadTransfer::Outcome DownloadTransfer::Abandon(DownloadFailure failure, std::string error) {
+    writer_.Close();
+    return Failed(Outcome::Retry, failure, std::move(error));
+}
+
+DownloadTransfer::Outcome DownloadTransfer::Failed(Outcome outcome, DownloadFailure failure,
+                                                   std::string error) {
+    failure_ = failure;
+    error_ = std::move(error);
+    return outcome;
+}
+
+DownloadTransfer::Outcome DownloadTransfer::DiskFailed(const std::string& what, int error) {
+    return Failed(Outcome::Fail, DownloadFailure::Disk, what + ": " + std::strerror(error));
+}
+
+}  // namespace Platform::Bundles
