@@ -32,6 +32,8 @@ std::string NormalisedPath(const std::string& path) {
 using SteadyClock = std::chrono::steady_clock;
 
 int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
+    // Before anything else, so that a signal during the boot still ends the run through the quit event.
+    const Platform::QuitSignalScope quitSignals;
     const std::string packageDir = NormalisedPath(options.packageDir);
     const std::string dataDir = NormalisedPath(options.dataDir);
     std::error_code ec;
@@ -65,6 +67,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     }
     Platform::RealtimeLoopOptions loop;
     loop.maxFrames = options.frames;
+    loop.handleSignals = false;
     const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
     Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));
     return 0;

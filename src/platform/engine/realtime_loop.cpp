@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "platform/engine/application.h"
@@ -19,35 +20,24 @@ extern "C" void OnQuitSignal(int signal) {
     g_signal.store(signal);
 }
 
-class SignalScope {
-  public:
-    explicit SignalScope(bool enabled) : enabled_(enabled) {
-        if (!enabled_) {
-            return;
-        }
-        g_signal.store(0);
-        struct sigaction action {};
-        action.sa_handler = OnQuitSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~SignalScope() {
-        if (enabled_) {
-            sigaction(SIGINT, &oldInt_, nullptr);
-            sigaction(SIGTERM, &oldTerm_, nullptr);
-        }
-    }
-    SignalScope(const SignalScope&) = delete;
-    SignalScope& operator=(const SignalScope&) = delete;
-
-  private:
-    bool enabled_;
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
+struct sigaction g_oldInt {};
+struct sigaction g_oldTerm {};
 
 }  // namespace
+
+QuitSignalScope::QuitSignalScope() {
+    g_signal.store(0);
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &g_oldInt);
+    sigaction(SIGTERM, &action, &g_oldTerm);
+}
+
+QuitSignalScope::~QuitSignalScope() {
+    sigaction(SIGINT, &g_oldInt, nullptr);
+    sigaction(SIGTERM, &g_oldTerm, nullptr);
+}
 
 int EffectiveFrameRate(int targetFrameRate) {
     return targetFrameRate > 0 ? targetFrameRate : 30;
@@ -55,7 +45,10 @@ int EffectiveFrameRate(int targetFrameRate) {
 
 int64_t RunRealtimeLoop(Engine& engine, const RealtimeLoopOptions& options) {
     using Clock = std::chrono::steady_clock;
-    const SignalScope signals(options.handleSignals);
+    std::optional<QuitSignalScope> signals;
+    if (options.handleSignals) {
+        signals.emplace();
+    }
     int64_t frames = 0;
     Clock::time_point deadline = Clock::now();
     while (!engine.QuitRequested()) {

@@ -11,7 +11,18 @@ class Engine;
 
 struct RealtimeLoopOptions {
     int64_t maxFrames = -1;  // -1: no limit
+    // Installs the quit signal handlers for the loop's duration; off when the caller holds a
+    // QuitSignalScope of its own (installed before the boot, so an early signal is not lost).
     bool handleSignals = true;
+};
+
+// While it lives, SIGINT and SIGTERM only ask the frame loop to quit through the application-quit event.
+class QuitSignalScope {
+  public:
+    QuitSignalScope();
+    ~QuitSignalScope();
+    QuitSignalScope(const QuitSignalScope&) = delete;
+    QuitSignalScope& operator=(const QuitSignalScope&) = delete;
 };
 
 // Returns the number of frames run.
