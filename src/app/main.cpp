@@ -16,6 +16,8 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/realtime_loop.h"
+#include "resources/boot_skin_loader.h"
+#include "update/game_start_steps.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     engineOptions.persistentDataPath = dataDir;
     Platform::Engine engine(engineOptions);
     Framework::RegisterShellTypes();
+    Framework::BootSkinLoader::Install();
+    Framework::InstallGameStartSteps();
     Platform::Application::SetTargetFrameRate(options.fps);
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());

@@ -1,0 +1,3 @@
+-- Placeholder of the slot-engine scripts.
+print("sample Engine.Board: loaded")
+return { bundle = "lua_engine.u" }

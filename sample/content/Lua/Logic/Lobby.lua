@@ -1,0 +1,3 @@
+-- Placeholder of the game-logic scripts.
+print("sample Logic.Lobby: loaded")
+return { bundle = "lua_logic.u" }

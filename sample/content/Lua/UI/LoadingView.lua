@@ -1,0 +1,3 @@
+-- Placeholder of the interface scripts.
+print("sample UI.LoadingView: loaded")
+return { bundle = "lua_ui.u" }
