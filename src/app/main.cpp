@@ -18,6 +18,7 @@
 #include "platform/engine/realtime_loop.h"
 #include "resources/boot_skin_loader.h"
 #include "update/game_start_steps.h"
+#include "update/res_update.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Framework::RegisterShellTypes();
     Framework::BootSkinLoader::Install();
     Framework::InstallGameStartSteps();
+    Framework::RegisterResUpdate();
     Platform::Application::SetTargetFrameRate(options.fps);
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());

@@ -2,12 +2,14 @@
 
 #include "lua_bridge/lua_script_loader.h"
 #include "resources/res_manager.h"
+#include "update/download_manager.h"
 #include "update/states/start_game.h"
 
 namespace Framework {
 namespace {
 
-Platform::Routine InitResources(const std::string& /*cdnRoot*/) {
+Platform::Routine InitResources(const std::string& cdnRoot) {
+    DownloadManager::Setup(cdnRoot);
     Platform::Routine initialize = ResManager::Initialize();  // a named routine: see the note in routine.h
     co_await initialize;
     LuaScriptLoader::SetAssetSource(&ResManager::LoadLuaAsset);
