@@ -196,6 +196,12 @@ class ObjectTreeBuilder {
                     return list;
                 }
                 break;
+            case FieldKind::Struct:
+            case FieldKind::Bytes:
+            case FieldKind::Callable:
+            case FieldKind::Any:
+            case FieldKind::Void:
+                throw BuildError{place, fmt::format("{} cannot be stored in a scene file", type.Describe())};
         }
         throw BuildError{place, fmt::format("expected {}, got {}", type.Describe(), value.type_name())};
     }

@@ -2,9 +2,14 @@
 // members' C++ types and Value. Used once per type, beside the class it describes.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -37,8 +42,27 @@ struct ValueTraits<bool> {
 };
 
 template <typename M>
+constexpr IntType IntTypeOf() {
+    if constexpr (std::is_same_v<M, char>) {
+        return IntType::Char;
+    } else if constexpr (sizeof(M) == 1) {
+        return std::is_signed_v<M> ? IntType::SByte : IntType::Byte;
+    } else if constexpr (sizeof(M) == 2) {
+        return std::is_signed_v<M> ? IntType::Int16 : IntType::UInt16;
+    } else if constexpr (sizeof(M) == 4) {
+        return std::is_signed_v<M> ? IntType::Int32 : IntType::UInt32;
+    } else {
+        return std::is_signed_v<M> ? IntType::Int64 : IntType::UInt64;
+    }
+}
+
+template <typename M>
 struct ValueTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
-    static FieldType Type() { return {FieldKind::Int}; }
+    static FieldType Type() {
+        FieldType t{FieldKind::Int};
+        t.intType = IntTypeOf<M>();
+        return t;
+    }
     static Value To(M v) { return static_cast<int64_t>(v); }
     static M From(const Value& v) {
         int64_t n = 0;
@@ -50,9 +74,12 @@ struct ValueTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
         } else {
             ThrowValueMismatch("an integer", v);
         }
-        if (n < static_cast<int64_t>(std::numeric_limits<M>::min()) ||
-            (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<M>::max()))) {
-            throw System::InvalidCastException(fmt::format("integer {} is out of range", n));
+        // 64-bit unsigned values travel with their bits in an int64_t, as script integers do.
+        if constexpr (!std::is_same_v<M, uint64_t>) {
+            if (n < static_cast<int64_t>(std::numeric_limits<M>::min()) ||
+                (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<M>::max()))) {
+                throw System::InvalidCastException(fmt::format("integer {} is out of range", n));
+            }
         }
         return static_cast<M>(n);
     }
@@ -98,6 +125,9 @@ struct ValueTraits<E> {
     static E From(const Value& v) {
         const EnumEntry* entry = nullptr;
         if (const auto* i = std::get_if<int64_t>(&v)) {
+            if (Info().isFlags && Info().IsEnumValue(*i)) {
+                return static_cast<E>(*i);
+            }
             entry = Info().FindEnum(*i);
         } else if (const auto* s = std::get_if<std::string>(&v)) {
             entry = Info().FindEnum(*s);
@@ -170,6 +200,230 @@ struct ValueTraits<std::vector<X>> {
     }
 };
 
+// Byte arrays cross as texts of the same bytes.
+template <>
+struct ValueTraits<std::vector<uint8_t>> {
+    static FieldType Type() { return {FieldKind::Bytes}; }
+    static Value To(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+    static std::vector<uint8_t> From(const Value& v) {
+        if (const auto* s = std::get_if<std::string>(&v)) {
+            return {s->begin(), s->end()};
+        }
+        if (std::holds_alternative<std::monostate>(v)) {
+            return {};
+        }
+        ThrowValueMismatch("bytes", v);
+    }
+};
+
+// The language's object type: whatever value comes.
+template <>
+struct ValueTraits<Value> {
+    static FieldType Type() { return {FieldKind::Any}; }
+    static Value To(const Value& v) { return v; }
+    static Value From(const Value& v) { return v; }
+};
+
+// Structures (described by DescribeType with isStruct) cross as copies.
+template <typename T>
+requires(std::is_class_v<T>&& DescribedByFunction<T>) struct ValueTraits<T> {
+    static FieldType Type() {
+        return {FieldKind::Struct, [] { return &DescribeType(std::type_identity<T>{}); }};
+    }
+    static Value To(const T& v) {
+        return HostRef{&DescribeType(std::type_identity<T>{}), std::make_shared<T>(v)};
+    }
+    static T From(const Value& v) {
+        const auto* ref = std::get_if<HostRef>(&v);
+        if (ref == nullptr || ref->type != &DescribeType(std::type_identity<T>{}) || !ref->object) {
+            ThrowValueMismatch(DescribeType(std::type_identity<T>{}).fullName.c_str(), v);
+        }
+        return *static_cast<const T*>(ref->object.get());
+    }
+};
+
+// Host objects that are not engine objects, held by shared ownership.
+template <typename T>
+requires(!std::is_base_of_v<Object, T> &&
+         (DescribedByStatic<T> || DescribedByFunction<T>)) struct ValueTraits<std::shared_ptr<T>> {
+    static FieldType Type() {
+        return {FieldKind::Object, [] { return &TypeOf<T>(); }};
+    }
+    static Value To(const std::shared_ptr<T>& v) {
+        if (!v) {
+            return std::monostate{};
+        }
+        return HostRef{&TypeOf<T>(),
+                       std::static_pointer_cast<void>(std::const_pointer_cast<std::remove_const_t<T>>(v))};
+    }
+    static std::shared_ptr<T> From(const Value& v) {
+        if (std::holds_alternative<std::monostate>(v)) {
+            return {};
+        }
+        const auto* ref = std::get_if<HostRef>(&v);
+        if (ref == nullptr || ref->type == nullptr || !ref->type->IsSameOrSubclassOf(TypeOf<T>())) {
+            ThrowValueMismatch(TypeOf<T>().fullName.c_str(), v);
+        }
+        void* self = ref->type->CastTo(ref->object.get(), TypeOf<T>());
+        return std::shared_ptr<T>(ref->object, static_cast<T*>(self));
+    }
+};
+
+template <typename... A>
+std::string CallableName(bool returnsValue, const std::vector<FieldType>& types) {
+    std::string name = returnsValue ? "System.Func" : "System.Action";
+    if (types.empty()) {
+        return name;
+    }
+    name += fmt::format("`{}[", types.size());
+    for (size_t i = 0; i < types.size(); ++i) {
+        name += (i == 0 ? "" : ",") + types[i].FullName();
+    }
+    return name + "]";
+}
+
+// A host function handed to a script.
+template <typename R, typename... A>
+class FunctionCallable final : public Callable {
+  public:
+    explicit FunctionCallable(std::function<R(A...)> f) : f_(std::move(f)) {}
+    Value Invoke(std::span<const Value> args) override {
+        if (args.size() != sizeof...(A)) {
+            throw System::ArgumentException(
+                fmt::format("the callback takes {} argument(s), got {}", sizeof...(A), args.size()));
+        }
+        return Call(args, std::index_sequence_for<A...>{});
+    }
+
+  private:
+    template <size_t... I>
+    Value Call(std::span<const Value> args, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            f_(ValueTraits<std::decay_t<A>>::From(args[I])...);
+            return std::monostate{};
+        } else {
+            return ValueTraits<std::decay_t<R>>::To(f_(ValueTraits<std::decay_t<A>>::From(args[I])...));
+        }
+    }
+    std::function<R(A...)> f_;
+};
+
+// Callbacks: a script function arrives as a Callable and is called with converted values.
+template <typename R, typename... A>
+struct ValueTraits<std::function<R(A...)>> {
+    static FieldType Type() {
+        static const std::shared_ptr<const CallableSignature> signature = [] {
+            auto s = std::make_shared<CallableSignature>();
+            s->params = {ValueTraits<std::decay_t<A>>::Type()...};
+            if constexpr (!std::is_void_v<R>) {
+                s->result = std::make_shared<const FieldType>(ValueTraits<std::decay_t<R>>::Type());
+                std::vector<FieldType> all = s->params;
+                all.push_back(*s->result);
+                s->fullName = CallableName(true, all);
+            } else {
+                s->fullName = CallableName(false, s->params);
+            }
+            return s;
+        }();
+        FieldType t{FieldKind::Callable};
+        t.signature = signature;
+        return t;
+    }
+    static Value To(const std::function<R(A...)>& f) {
+        if (!f) {
+            return std::monostate{};
+        }
+        return std::static_pointer_cast<Callable>(std::make_shared<FunctionCallable<R, A...>>(f));
+    }
+    static std::function<R(A...)> From(const Value& v) {
+        if (std::holds_alternative<std::monostate>(v)) {
+            return {};
+        }
+        const auto* callable = std::get_if<std::shared_ptr<Callable>>(&v);
+        if (callable == nullptr || !*callable) {
+            ThrowValueMismatch("a callable", v);
+        }
+        return [c = *callable](A... a) -> R {
+            const std::array<Value, sizeof...(A)> args{ValueTraits<std::decay_t<A>>::To(a)...};
+            Value result = c->Invoke(std::span<const Value>(args.data(), args.size()));
+            if constexpr (!std::is_void_v<R>) {
+                return ValueTraits<std::decay_t<R>>::From(result);
+            }
+        };
+    }
+};
+
+// What a callable takes and returns: function pointers, member function pointers (the class apart) and
+// lambdas.
+template <typename F>
+struct CallTraits : CallTraits<decltype(&F::operator())> {
+    static constexpr bool isMember = false;
+};
+template <typename R, typename... A>
+struct CallTraits<R (*)(A...)> {
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool isMember = false;
+};
+template <typename R, typename... A>
+struct CallTraits<R(A...)> : CallTraits<R (*)(A...)> {};
+template <typename C, typename R, typename... A>
+struct CallTraits<R (C::*)(A...)> {
+    using Class = C;
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool isMember = true;
+};
+template <typename C, typename R, typename... A>
+struct CallTraits<R (C::*)(A...) const> : CallTraits<R (C::*)(A...)> {};
+template <typename C, typename R, typename... A>
+struct CallTraits<R (C::*)(A...) noexcept> : CallTraits<R (C::*)(A...)> {};
+template <typename C, typename R, typename... A>
+struct CallTraits<R (C::*)(A...) const noexcept> : CallTraits<R (C::*)(A...)> {};
+template <typename R, typename... A>
+struct CallTraits<R (*)(A...) noexcept> : CallTraits<R (*)(A...)> {};
+
+template <typename Tuple>
+struct TupleTail;
+template <typename H, typename... Rest>
+struct TupleTail<std::tuple<H, Rest...>> {
+    using Head = H;
+    using Type = std::tuple<Rest...>;
+};
+
+template <typename Tuple>
+std::vector<ParamInfo> ParamsOf() {
+    return std::apply(
+        [](auto... tag) {
+            return std::vector<ParamInfo>{ParamInfo{ValueTraits<typename decltype(tag)::type>::Type()}...};
+        },
+        []<typename... A>(std::tuple<A...>*) {
+            return std::tuple<std::type_identity<std::decay_t<A>>...>{};
+        }(static_cast<Tuple*>(nullptr)));
+}
+
+template <typename R>
+FieldType ResultOf() {
+    if constexpr (std::is_void_v<R>) {
+        return {FieldKind::Void};
+    } else {
+        return ValueTraits<std::decay_t<R>>::Type();
+    }
+}
+
+// Calls `call(args[0], args[1], ...)` with each value converted to the parameter type of `Tuple`.
+template <typename R, typename Tuple, typename Call>
+Value InvokeWithValues(Call&& call, std::span<const Value> args) {
+    return [&]<typename... A, size_t... I>(std::tuple<A...>*, std::index_sequence<I...>) -> Value {
+        if constexpr (std::is_void_v<R>) {
+            call(ValueTraits<std::decay_t<A>>::From(args[I])...);
+            return std::monostate{};
+        } else {
+            return ValueTraits<std::decay_t<R>>::To(call(ValueTraits<std::decay_t<A>>::From(args[I])...));
+        }
+    }(static_cast<Tuple*>(nullptr), std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+}
+
 template <typename T>
 class TypeBuilder {
   public:
@@ -177,6 +431,7 @@ class TypeBuilder {
         info_.fullName = std::move(fullName);
         if constexpr (std::is_base_of_v<Object, T>) {
             info_.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+            info_.isEngineObject = true;
         }
     }
 
@@ -201,6 +456,7 @@ class TypeBuilder {
         m.name = std::move(name);
         m.type = ValueTraits<M>::Type();
         m.serialized = true;
+        m.isField = true;
         m.get = [member](const void* self) {
             return ValueTraits<M>::To(static_cast<const T*>(self)->*member);
         };
@@ -230,10 +486,207 @@ class TypeBuilder {
         return *this;
     }
 
+    // A structure: copied by value whenever it crosses.
+    TypeBuilder& Struct() {
+        info_.isStruct = true;
+        return *this;
+    }
+
+    // A class of static members only.
+    TypeBuilder& StaticClass() {
+        info_.isStaticClass = true;
+        return *this;
+    }
+
+    // A field that scripts read and write but scene files do not store.
+    template <typename M>
+    TypeBuilder& ScriptField(std::string name, M T::*member) {
+        Field(std::move(name), member);
+        info_.members.back().serialized = false;
+        return *this;
+    }
+
+    // An instance method: a member function pointer of T (or a base), or a callable whose first parameter
+    // is T& or const T&. Several calls with one name make overloads.
+    template <typename F>
+    TypeBuilder& Method(std::string name, F f) {
+        using Traits = CallTraits<F>;
+        MethodInfo m;
+        m.name = std::move(name);
+        m.result = ResultOf<typename Traits::Result>();
+        if constexpr (Traits::isMember) {
+            static_assert(std::is_base_of_v<typename Traits::Class, T>);
+            m.params = ParamsOf<typename Traits::Args>();
+            m.invoke = [f](void* self, std::span<const Value> args) {
+                T* object = static_cast<T*>(self);
+                return InvokeWithValues<typename Traits::Result, typename Traits::Args>(
+                    [&](auto&&... a) -> decltype(auto) {
+                        return (object->*f)(std::forward<decltype(a)>(a)...);
+                    },
+                    args);
+            };
+        } else {
+            using Tail = TupleTail<typename Traits::Args>;
+            static_assert(std::is_same_v<std::remove_cvref_t<typename Tail::Head>, T>,
+                          "the first parameter of an instance method lambda is the object");
+            m.params = ParamsOf<typename Tail::Type>();
+            m.invoke = [f](void* self, std::span<const Value> args) {
+                T& object = *static_cast<T*>(self);
+                return InvokeWithValues<typename Traits::Result, typename Tail::Type>(
+                    [&](auto&&... a) -> decltype(auto) { return f(object, std::forward<decltype(a)>(a)...); },
+                    args);
+            };
+        }
+        info_.methods.push_back(std::move(m));
+        lastWasConstructor_ = false;
+        return *this;
+    }
+
+    // A static method: a function pointer or a callable.
+    template <typename F>
+    TypeBuilder& StaticMethod(std::string name, F f) {
+        using Traits = CallTraits<F>;
+        static_assert(!Traits::isMember);
+        MethodInfo m;
+        m.name = std::move(name);
+        m.isStatic = true;
+        m.result = ResultOf<typename Traits::Result>();
+        m.params = ParamsOf<typename Traits::Args>();
+        m.invoke = [f](void*, std::span<const Value> args) {
+            return InvokeWithValues<typename Traits::Result, typename Traits::Args>(
+                [&](auto&&... a) -> decltype(auto) { return f(std::forward<decltype(a)>(a)...); }, args);
+        };
+        info_.methods.push_back(std::move(m));
+        lastWasConstructor_ = false;
+        return *this;
+    }
+
+    // Another name for the method described last.
+    TypeBuilder& Alias(std::string alias) {
+        info_.methods.back().aliases.push_back(std::move(alias));
+        return *this;
+    }
+
+    // Defaults for the trailing parameters of the method (or constructor) described last.
+    TypeBuilder& Defaults(std::vector<Value> defaults) {
+        std::vector<ParamInfo>& params =
+            lastWasConstructor_ ? info_.constructors.back().params : info_.methods.back().params;
+        if (defaults.size() > params.size()) {
+            throw System::ArgumentException("more defaults than parameters");
+        }
+        const size_t first = params.size() - defaults.size();
+        for (size_t i = 0; i < defaults.size(); ++i) {
+            params[first + i].defaultValue = std::move(defaults[i]);
+        }
+        return *this;
+    }
+
+    // How a parameter (index) or the result (-1) of the method described last crosses into scripts.
+    TypeBuilder& MarshalAs(int index, int marshalKind, std::vector<std::string> members = {}) {
+        MethodInfo& m = info_.methods.back();
+        FieldType& type = index < 0 ? m.result : m.params.at(static_cast<size_t>(index)).type;
+        type.marshalAs = marshalKind;
+        type.marshalMembers = std::make_shared<const std::vector<std::string>>(std::move(members));
+        return *this;
+    }
+
+    // A constructor from the listed parameter types. Structures (described by DescribeType) are built by
+    // value; host classes (described by T::StaticType) under shared ownership.
+    template <typename... A>
+    TypeBuilder& Constructor() {
+        if constexpr (DescribedByFunction<T> && !DescribedByStatic<T>) {
+            return Constructor([](A... a) { return T{std::move(a)...}; });
+        } else {
+            return Constructor([](A... a) { return std::make_shared<T>(std::move(a)...); });
+        }
+    }
+
+    // A constructor given by a factory: returns the new value (a structure, a shared_ptr<T>, a Ref<T>).
+    template <typename F>
+    TypeBuilder& Constructor(F factory) {
+        using Traits = CallTraits<F>;
+        ConstructorInfo c;
+        c.params = ParamsOf<typename Traits::Args>();
+        c.create = [factory](std::span<const Value> args) {
+            return InvokeWithValues<typename Traits::Result, typename Traits::Args>(
+                [&](auto&&... a) -> decltype(auto) { return factory(std::forward<decltype(a)>(a)...); },
+                args);
+        };
+        info_.constructors.push_back(std::move(c));
+        lastWasConstructor_ = true;
+        return *this;
+    }
+
+    // A static property: a getter with no parameters and an optional setter of one.
+    template <typename G, typename S = std::nullptr_t>
+    TypeBuilder& StaticProperty(std::string name, G getter, S setter = nullptr) {
+        using M = std::decay_t<std::invoke_result_t<G>>;
+        MemberInfo m;
+        m.name = std::move(name);
+        m.type = ValueTraits<M>::Type();
+        m.get = [getter](const void*) { return ValueTraits<M>::To(std::invoke(getter)); };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            m.set = [setter](void*, const Value& v) { std::invoke(setter, ValueTraits<M>::From(v)); };
+        }
+        info_.staticMembers.push_back(std::move(m));
+        return *this;
+    }
+
+    // A static field: a variable that scripts read and, unless `readOnly`, write.
+    template <typename M>
+    TypeBuilder& StaticField(std::string name, M* variable, bool readOnly = false) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.type = ValueTraits<M>::Type();
+        m.isField = true;
+        m.get = [variable](const void*) { return ValueTraits<M>::To(*variable); };
+        if (!readOnly) {
+            m.set = [variable](void*, const Value& v) { *variable = ValueTraits<M>::From(v); };
+        }
+        info_.staticMembers.push_back(std::move(m));
+        return *this;
+    }
+
+    // obj[index]: a getter (const T&, I) -> V and an optional setter (T&, I, V).
+    template <typename G, typename S = std::nullptr_t>
+    TypeBuilder& Indexer(G getter, S setter = nullptr) {
+        using Args = typename CallTraits<G>::Args;
+        using I = std::decay_t<std::tuple_element_t<1, Args>>;
+        using V = std::decay_t<typename CallTraits<G>::Result>;
+        IndexerInfo indexer;
+        indexer.indexes = {ValueTraits<I>::Type()};
+        indexer.value = ValueTraits<V>::Type();
+        indexer.get = [getter](void* self, std::span<const Value> at) {
+            return ValueTraits<V>::To(getter(*static_cast<const T*>(self), ValueTraits<I>::From(at[0])));
+        };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            indexer.set = [setter](void* self, std::span<const Value> at, const Value& v) {
+                setter(*static_cast<T*>(self), ValueTraits<I>::From(at[0]), ValueTraits<V>::From(v));
+            };
+        }
+        info_.indexer = std::move(indexer);
+        return *this;
+    }
+
+    // A class whose static methods scripts may call as methods of this type.
+    template <typename U>
+    TypeBuilder& Extension() {
+        info_.extensionTypes.push_back([] { return &TypeOf<U>(); });
+        return *this;
+    }
+
+    TypeBuilder& ToString(std::function<std::string(const T&)> text) {
+        info_.toString = [text = std::move(text)](const void* self) {
+            return text(*static_cast<const T*>(self));
+        };
+        return *this;
+    }
+
     TypeInfo Build() { return std::move(info_); }
 
   private:
     TypeInfo info_;
+    bool lastWasConstructor_ = false;
 };
 
 // Describes an enumeration from its (name, value) pairs.
@@ -243,6 +696,14 @@ TypeInfo DescribeEnum(std::string fullName, std::vector<EnumEntry> entries) {
     info.fullName = std::move(fullName);
     info.isEnum = true;
     info.enumEntries = std::move(entries);
+    return info;
+}
+
+// Describes an enumeration whose values combine bit by bit.
+template <typename E>
+TypeInfo DescribeFlags(std::string fullName, std::vector<EnumEntry> entries) {
+    TypeInfo info = DescribeEnum<E>(std::move(fullName), std::move(entries));
+    info.isFlags = true;
     return info;
 }
 

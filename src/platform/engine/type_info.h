@@ -1,11 +1,14 @@
-// One description per type: its full name as scripts and data files write it, its base, how to create it
-// (components), and its members with their types and access. The scene and template reader and the
+// One description per type: its full name as scripts and data files write it, its base, how to create it,
+// and its members with their types and access: fields and properties, methods with their overloads,
+// constructors, static members, an indexer, enumeration values. The scene and template reader and the
 // script binding both work from these descriptions; nothing else keeps a list of members.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,30 +21,101 @@ namespace Platform {
 class Component;
 class Object;
 class TypeInfo;
+struct FieldType;
 
-enum class FieldKind { Bool, Int, Float, Double, String, Enum, Object, List };
+// Bool..List are what scene files can hold; the rest only cross into scripts.
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Enum,
+    Object,    // an engine object (weak reference) or a host object (HostRef); Type() says which class
+    List,      // a list or array of `element`
+    Struct,    // a structure copied by value (HostRef with a copy); Type() is the structure
+    Bytes,     // a byte array, carried as a std::string of the same bytes
+    Callable,  // a callback (std::shared_ptr<Callable>) of `signature`
+    Any,       // any value (the language's object type)
+    Void,      // no value: the result of a method that returns nothing
+};
+
+// The exact integer type of an Int, for range checks and messages.
+enum class IntType : uint8_t { Int32, SByte, Byte, Int16, UInt16, UInt32, Int64, UInt64, Char };
+
+// The parameters and result of a callable type, and its full name (e.g. "System.Action`1[System.Int32]").
+struct CallableSignature {
+    std::string fullName;
+    std::vector<FieldType> params;
+    std::shared_ptr<const FieldType> result;  // null: returns nothing
+};
 
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    // Object: GameObject or a component type; Enum: the enumeration. Looked up when needed, so that a
-    // type may describe members that refer to itself.
+    // Object, Struct: the class; Enum: the enumeration. Looked up when needed, so that a type may describe
+    // members that refer to itself.
     const TypeInfo* (*typeOf)() = nullptr;
     // List: the element type.
     std::shared_ptr<const FieldType> element;
+    IntType intType = IntType::Int32;
+    // Callable: what it takes and returns.
+    std::shared_ptr<const CallableSignature> signature;
+    // How the value crosses into scripts when it is not the type's own rule: the numeric value of the
+    // script bridge's marshal kind (0 = the type's rule), with the member list of the composite kinds.
+    int marshalAs = 0;
+    std::shared_ptr<const std::vector<std::string>> marshalMembers;
 
     const TypeInfo* Type() const { return typeOf != nullptr ? typeOf() : nullptr; }
     std::string Describe() const;
+    // The name scripts and messages use ("System.Int32", "Framework.AppInfo", ...).
+    std::string FullName() const;
 };
 
-// A field or a property. Fields are serialized in scenes and templates; properties are for scripts only.
+// A field or a property, per instance or static (then `self` is null). Serialized fields are stored in
+// scenes and templates; everything else is for scripts only.
 struct MemberInfo {
     std::string name;
     FieldType type;
     bool serialized = false;
     std::function<Value(const void* self)> get;         // empty when write-only
     std::function<void(void* self, const Value&)> set;  // empty when read-only
+    bool isField = false;                               // a field rather than a property (messages differ)
     bool CanRead() const { return static_cast<bool>(get); }
     bool CanWrite() const { return static_cast<bool>(set); }
+};
+
+struct ParamInfo {
+    FieldType type;
+    // A trailing parameter with a default may be left out; the default is passed instead.
+    std::optional<Value> defaultValue;
+};
+
+// One overload of a method. `invoke` receives exactly params.size() values (defaults already filled in),
+// each already of the parameter's kind, and returns the result (monostate for Void).
+struct MethodInfo {
+    std::string name;
+    std::vector<std::string> aliases;
+    bool isStatic = false;
+    std::vector<ParamInfo> params;
+    FieldType result{FieldKind::Void};
+    std::function<Value(void* self, std::span<const Value> args)> invoke;
+
+    size_t MinArgs() const;
+};
+
+struct ConstructorInfo {
+    std::vector<ParamInfo> params;
+    std::function<Value(std::span<const Value> args)> create;
+
+    size_t MinArgs() const;
+};
+
+// obj[i] (or obj[i, j]) for list-like types.
+struct IndexerInfo {
+    std::vector<FieldType> indexes;
+    FieldType value;
+    std::function<Value(void* self, std::span<const Value> indexes)> get;                     // may be empty
+    std::function<void(void* self, std::span<const Value> indexes, const Value& value)> set;  // may be empty
 };
 
 struct EnumEntry {
@@ -60,11 +134,27 @@ class TypeInfo {
     // Creates a detached component of this type (component types only).
     std::function<std::shared_ptr<Component>()> createComponent;
     std::vector<MemberInfo> members;
+    std::vector<MemberInfo> staticMembers;
+    std::vector<MethodInfo> methods;  // instance and static, overloads side by side in declaration order
+    std::vector<ConstructorInfo> constructors;
+    std::optional<IndexerInfo> indexer;
+    // Classes whose static methods scripts may call as instance methods of this type: the first
+    // parameter receives the object.
+    std::vector<const TypeInfo* (*)()> extensionTypes;
+    // The text form of a value of this type (`self` points to this type); empty: the type's name.
+    std::function<std::string(const void* self)> toString;
     bool isEnum = false;
+    bool isFlags = false;        // an enumeration whose values combine bit by bit
+    bool isStruct = false;       // copied by value
+    bool isStaticClass = false;  // no instances
+    bool isEngineObject = false;
     std::vector<EnumEntry> enumEntries;
 
     // Own members first, then the base's.
     const MemberInfo* FindMember(std::string_view name) const;
+    const MemberInfo* FindStaticMember(std::string_view name) const;
+    // The overloads called `name` (or aliased so) of this type and its bases, own ones first.
+    std::vector<const MethodInfo*> FindMethods(std::string_view name, bool isStatic) const;
     // The members that scene files may set, bases first.
     std::vector<const MemberInfo*> SerializedMembers() const;
     bool IsSameOrSubclassOf(const TypeInfo& other) const;
@@ -72,6 +162,11 @@ class TypeInfo {
     void* CastTo(void* self, const TypeInfo& target) const;
     const EnumEntry* FindEnum(std::string_view name) const;
     const EnumEntry* FindEnum(int64_t value) const;
+    // True when `value` is an entry, or for flag enumerations an OR of entries.
+    bool IsEnumValue(int64_t value) const;
+    // "Framework.Location.GpsFix" -> "Framework.Location"; "" for a type of the global namespace.
+    std::string_view Namespace() const;
+    std::string_view Name() const;
 };
 
 // The types known by full name, for scene files and scripts. Subsystems register their types at start.
@@ -82,10 +177,28 @@ class TypeRegistry {
     static std::vector<const TypeInfo*> All();
 };
 
-// Enumerations are described by a `DescribeType(std::type_identity<E>)` function found next to them.
+// Enumerations, structures and host classes that are not engine objects are described by a
+// `DescribeType(std::type_identity<T>)` function found next to them; engine objects by `T::StaticType()`.
 template <typename T>
-concept DescribedEnum = std::is_enum_v<T> && requires {
-    DescribeType(std::type_identity<T>{});
+concept DescribedByFunction = requires {
+    { DescribeType(std::type_identity<T>{}) } -> std::same_as<const TypeInfo&>;
 };
+
+template <typename T>
+concept DescribedEnum = std::is_enum_v<T> && DescribedByFunction<T>;
+
+template <typename T>
+concept DescribedByStatic = requires {
+    { T::StaticType() } -> std::same_as<const TypeInfo&>;
+};
+
+template <typename T>
+const TypeInfo& TypeOf() {
+    if constexpr (DescribedByStatic<T>) {
+        return T::StaticType();
+    } else {
+        return DescribeType(std::type_identity<T>{});
+    }
+}
 
 }  // namespace Platform

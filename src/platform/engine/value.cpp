@@ -18,6 +18,10 @@ const char* ValueKindName(const Value& value) {
             return "an object reference";
         case 6:
             return "a list";
+        case 7:
+            return "a host value";
+        case 8:
+            return "a callable";
     }
     return "an unknown value";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,14 +12,33 @@
 namespace Platform {
 
 class Object;
+class TypeInfo;
+class Callable;
 
 struct ValueList;
 
+// A host value that the engine does not own: a copy of a structure (a type described with `isStruct`,
+// copied on every crossing) or a host object kept alive by shared ownership (a class that is not an engine
+// object). `type` is the type the value was handed over as.
+struct HostRef {
+    const TypeInfo* type = nullptr;
+    std::shared_ptr<void> object;
+};
+
 using Value = std::variant<std::monostate, bool, int64_t, double, std::string, std::weak_ptr<Object>,
-                           std::shared_ptr<ValueList>>;
+                           std::shared_ptr<ValueList>, HostRef, std::shared_ptr<Callable>>;
 
 struct ValueList {
     std::vector<Value> items;
+};
+
+// Something the host can call with dynamic values: a script function handed to the host as a callback,
+// or a host function handed to a script. Invoke throws when the call fails (a script error, a value of
+// the wrong kind).
+class Callable {
+  public:
+    virtual ~Callable() = default;
+    virtual Value Invoke(std::span<const Value> args) = 0;
 };
 
 // Short name of the value's alternative, for error messages ("number", "text", ...).
