@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <tuple>
@@ -488,7 +489,17 @@ class TypeBuilder {
 
     // A structure: copied by value whenever it crosses.
     TypeBuilder& Struct() {
+        static_assert(std::is_copy_constructible_v<T>);
         info_.isStruct = true;
+        info_.structSize = sizeof(T);
+        info_.structAlign = alignof(T);
+        info_.copyInto = [](void* storage, const void* value) {
+            new (storage) T(*static_cast<const T*>(value));
+        };
+        info_.destroyAt = [](void* storage) { static_cast<T*>(storage)->~T(); };
+        info_.copyToRef = [](const void* value) {
+            return HostRef{&TypeOf<T>(), std::make_shared<T>(*static_cast<const T*>(value))};
+        };
         return *this;
     }
 

@@ -143,6 +143,13 @@ class TypeInfo {
     std::vector<const TypeInfo* (*)()> extensionTypes;
     // The text form of a value of this type (`self` points to this type); empty: the type's name.
     std::function<std::string(const void* self)> toString;
+    // Structures: how to copy a value into raw storage of structSize bytes (aligned to structAlign) and
+    // destroy it there, and how to make a HostRef copy of such storage.
+    size_t structSize = 0;
+    size_t structAlign = 0;
+    void (*copyInto)(void* storage, const void* value) = nullptr;
+    void (*destroyAt)(void* storage) = nullptr;
+    HostRef (*copyToRef)(const void* value) = nullptr;
     bool isEnum = false;
     bool isFlags = false;        // an enumeration whose values combine bit by bit
     bool isStruct = false;       // copied by value
