@@ -26,6 +26,8 @@ PACKAGES=(
     lua-cjson-dev
     lua-lpeg-dev
     nginx-light
+    curl
+    aria2
     tzdata
     ca-certificates
     clang
