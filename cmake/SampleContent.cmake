@@ -1,15 +1,19 @@
-# The sample's bundles, built by reelpack from sample/content with sample/layout.json at every build:
-#   - resource version 100 into the app package the run command boots: sample/package/Bundles (in the source
-#     tree, because scripts/run-sample.sh boots sample/package; git ignores the folder) and
-#     sample/package/res_version.txt (which already says 100, so it is rewritten with the same bytes);
-#   - resource version 101 as the sample CDN tree: <build>/sample/cdn/Android, for the update path.
+# The sample's bundles, built by reelpack with sample/layout.json at every build:
+#   - resource version 100 from sample/content into the app package the run command boots:
+#     sample/package/Bundles (in the source tree, because scripts/run-sample.sh boots sample/package; git
+#     ignores the folder) and sample/package/res_version.txt (which already says 100, so it is rewritten with
+#     the same bytes);
+#   - resource version 101 from sample/content overlaid with sample/content-101 (files that change or are
+#     added in that release) as the sample CDN tree <build>/sample/cdn/Android. Its core Lua bundle and its
+#     boot skin differ from the packaged ones, so a first run really downloads them before the game starts.
 # reelpack's output is deterministic and written atomically, so several build trees may share the package.
 set(REELSHELL_SAMPLE_DIR ${PROJECT_SOURCE_DIR}/sample)
 set(REELSHELL_SAMPLE_PACKAGE_RES_VERSION 100)
 set(REELSHELL_SAMPLE_CDN_RES_VERSION 101)
 set(REELSHELL_SAMPLE_APP_VERSION 1.0.0)
 
-file(GLOB_RECURSE reelshell_sample_content CONFIGURE_DEPENDS ${REELSHELL_SAMPLE_DIR}/content/*)
+file(GLOB_RECURSE reelshell_sample_content CONFIGURE_DEPENDS ${REELSHELL_SAMPLE_DIR}/content/*
+     ${REELSHELL_SAMPLE_DIR}/content-${REELSHELL_SAMPLE_CDN_RES_VERSION}/*)
 set(reelshell_sample_stamp ${CMAKE_BINARY_DIR}/sample/content.stamp)
 
 add_custom_command(
@@ -19,6 +23,7 @@ add_custom_command(
             --res-version ${REELSHELL_SAMPLE_PACKAGE_RES_VERSION} --app-version ${REELSHELL_SAMPLE_APP_VERSION}
             --package ${REELSHELL_SAMPLE_DIR}/package
     COMMAND $<TARGET_FILE:reelpack> --quiet --content ${REELSHELL_SAMPLE_DIR}/content
+            --content ${REELSHELL_SAMPLE_DIR}/content-${REELSHELL_SAMPLE_CDN_RES_VERSION}
             --layout ${REELSHELL_SAMPLE_DIR}/layout.json --out ${CMAKE_BINARY_DIR}/sample/cdn
             --res-version ${REELSHELL_SAMPLE_CDN_RES_VERSION} --app-version ${REELSHELL_SAMPLE_APP_VERSION}
     COMMAND ${CMAKE_COMMAND} -E touch ${reelshell_sample_stamp}

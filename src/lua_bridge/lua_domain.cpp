@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/bl_struct.h"
 #include "lua_bridge/lua_ref_release_queue.h"
 #include "lua_bridge/zlua_exceptions.h"
@@ -206,6 +207,7 @@ int BuildTrampoline(lua_State* L) {
     lua_pop(L, 1);
     ZLuaUtilityTable::InstallHostFunctions(L);
     ZLuaUtilityTable::InstallTable(L);
+    ZLuaBinding::Install(L);
     lua_pushstring(L, HandlerName);
     *handlerKeyRef = luaL_ref(L, LUA_REGISTRYINDEX);
     if (luaL_loadbufferx(L, BootstrapSource.data(), BootstrapSource.size(), "=[ZLua] bootstrap", "t") !=

@@ -3,17 +3,42 @@
 #include <algorithm>
 #include <exception>
 
+#include "network/vx_tcp_network_script_type.h"
 #include "platform/engine/type_builder.h"
 #include "util/logger.h"
 
 namespace Framework::Network {
 
+// Scripts reach the manager through Instance; the connections cross as VxTcpNetwork objects.
 const Platform::TypeInfo& NetworkManager::StaticType() {
-    static const Platform::TypeInfo type =
-        Platform::TypeBuilder<NetworkManager>("Framework.Network.NetworkManager")
-            .Base<Platform::MonoBehaviour>()
-            .Creatable()
-            .Build();
+    static const Platform::TypeInfo type = [] {
+        Platform::TypeInfo info =
+            Platform::TypeBuilder<NetworkManager>("Framework.Network.NetworkManager")
+                .Base<Platform::MonoBehaviour>()
+                .Creatable()
+                .StaticProperty("Instance", [] { return Platform::Ref<NetworkManager>(Instance()); })
+                .Method("CreateConnection", &NetworkManager::CreateConnection)
+                .Method("DisposeSocket",
+                        [](NetworkManager& self, const std::shared_ptr<VxTcpNetwork>& socket) {
+                            self.DisposeSocket(socket.get());
+                        })
+                .Property("SocketList",
+                          [](const NetworkManager& self) {
+                              auto list = std::make_shared<Platform::ValueList>();
+                              list->items.reserve(self.SocketList().size());
+                              for (const std::shared_ptr<VxNetworkBase>& socket : self.SocketList()) {
+                                  list->items.push_back(ScriptConnectionValue(socket));
+                              }
+                              return Platform::Value{list};
+                          })
+                .Build();
+        for (Platform::MemberInfo& member : info.members) {
+            if (member.name == "SocketList") {
+                member.type = Platform::ValueTraits<std::vector<std::shared_ptr<VxTcpNetwork>>>::Type();
+            }
+        }
+        return info;
+    }();
     return type;
 }
 

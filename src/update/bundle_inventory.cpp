@@ -1,5 +1,6 @@
 #include "update/bundle_inventory.h"
 
+#include <algorithm>
 #include <string>
 
 #include "boot/version_manager.h"
@@ -15,8 +16,20 @@ namespace Framework {
 using Platform::Bundles::BundleNames;
 using Platform::Bundles::VersionList;
 
+namespace {
+
+// ASCII only, as file names are matched; bytes compare unsigned, as std::string orders them.
+unsigned char LowerByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+}  // namespace
+
+// Runs once per map step of every lookup, so it compares in place rather than building lower-case copies.
 bool BundleInventory::IgnoreCase::operator()(std::string_view a, std::string_view b) const {
-    return BundleNames::ToLower(a) < BundleNames::ToLower(b);
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return LowerByte(x) < LowerByte(y); });
 }
 
 std::optional<BundleInventory> BundleInventory::Parse(std::string_view text) {

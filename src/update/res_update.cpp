@@ -121,7 +121,8 @@ ResUpdate::Plan ResUpdate::MakePlan(const BundleInventory& inventory, const Loca
             }
             continue;
         }
-        if (localSize > candidate.size) {
+        // Without a local copy there is nothing to delete, even when a broken list gives a negative size.
+        if (found != local.end() && localSize > candidate.size) {
             DeleteLocal(found->first);
             localSize = 0;
         }

@@ -1,8 +1,12 @@
 #include "util/logger_helper.h"
 
 #include "platform/engine/application.h"
+#include "platform/engine/engine_enum_types.h"
 #include "platform/engine/type_builder.h"
+#include "util/log_info_script_type.h"
 #include "util/logger.h"
+#include "util/logger_script_type.h"
+#include "util/script_types.h"
 
 namespace Framework {
 
@@ -28,11 +32,35 @@ LoggerHelper::~LoggerHelper() {
     Platform::Debug::LogMessageReceived().Remove(logSubscription_);
 }
 
+// Scripts know it in the global namespace. The customer logger is a script function taking one text;
+// the argument list of LogToCustomer is a script list, or nil for none.
 const Platform::TypeInfo& LoggerHelper::StaticType() {
-    static const Platform::TypeInfo type = Platform::TypeBuilder<LoggerHelper>("Framework.LoggerHelper")
-                                               .Base<Platform::MonoBehaviour>()
-                                               .Creatable()
-                                               .Build();
+    static const Platform::TypeInfo type = [] {
+        using Platform::Value;
+        Platform::TypeInfo info =
+            Platform::TypeBuilder<LoggerHelper>("LoggerHelper")
+                .Base<Platform::MonoBehaviour>()
+                .Creatable()
+                .StaticProperty("Instance", [] { return Platform::Ref<LoggerHelper>(Instance()); })
+                .StaticProperty(
+                    "Instance1", [] { return Platform::Ref<LoggerHelper>(Instance1()); },
+                    [](const Platform::Ref<LoggerHelper>& value) { SetInstance1(value.Get()); })
+                .ScriptField("mOnShowLoggerError", &LoggerHelper::mOnShowLoggerError)
+                .Property("MOnShowLoggerError", &LoggerHelper::MOnShowLoggerError,
+                          &LoggerHelper::SetMOnShowLoggerError)
+                .Method("LogHandler", &LoggerHelper::LogHandler)
+                .Method("LogToMainThread", &LoggerHelper::LogToMainThread)
+                .Method("LogToCustomer",
+                        [](LoggerHelper& self, const std::string& s, const Value& p) {
+                            const std::optional<FormatArgs> args = ScriptFormatArgs(p);
+                            self.LogToCustomer(s, args ? &*args : nullptr);
+                        })
+                .Defaults({Value{}})
+                .Method("RegisterCustomerLoggerError", &LoggerHelper::RegisterCustomerLoggerError)
+                .Build();
+        ScriptTypes::DeclareParam(info, "LogToCustomer", 1, ScriptTypes::TypeOf<std::vector<Value>>());
+        return info;
+    }();
     return type;
 }
 

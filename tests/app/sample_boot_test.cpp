@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,6 +103,54 @@ TEST(SampleBootTest, SampleBootsReportsToTheCollectorAndQuitsCleanly) {
     }
     EXPECT_NE(std::find(calls.begin(), calls.end(), "UpdateMachine.Start"), calls.end());
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "settings.db"));
+}
+
+// The lines of `output` that contain `fragment`.
+std::vector<std::string> LinesWith(const std::string& output, const std::string& fragment) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(fragment) != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
+    TestSupport::TempDir dir;
+    TestSupport::HttpTestServer cdn;
+    // The packaged resources are the current ones: the update run goes straight to the game start.
+    cdn.SetResponse(
+        "/Android/version.json",
+        {.body = nlohmann::json{{"Online",
+                                 {{"BundleVersion", "1.0.0"}, {"ResVersion", 100}, {"ServerCode", "s1"}}}}
+                     .dump()});
+    TestSupport::HttpTestServer collector;
+    collector.SetResponse("/bi/collect", {.status = 200, .body = "{}"});
+
+    const RunResult run = RunReelshell(
+        {"--package", REELSHELL_SAMPLE_PACKAGE, "--data", dir.Str(), "--frames", "240"},
+        {"REELSHELL_CDN_ROOTS=" + cdn.Url(""), "REELSHELL_BI_CALLBACK_URL=" + collector.Url("/bi/collect")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    ASSERT_EQ(LinesWith(run.output, "sample Common.Main: loaded (").size(), 1u) << run.output;
+    const std::vector<std::string> started = LinesWith(run.output, "sample GameMain: started (settings {");
+    ASSERT_EQ(started.size(), 1u) << run.output;
+    EXPECT_NE(started[0].find("framed behind header 00 00 00 "), std::string::npos) << started[0];
+    // A frame line every 60 frames of the game, not one per frame.
+    const std::vector<std::string> frames = LinesWith(run.output, "sample event: frame ");
+    ASSERT_GE(frames.size(), 2u) << run.output;
+    EXPECT_LT(frames.size(), 4u) << run.output;
+    EXPECT_NE(frames[0].find("sample event: frame 60, "), std::string::npos) << frames[0];
+    EXPECT_NE(frames[1].find("sample event: frame 120, "), std::string::npos) << frames[1];
+    // One reboot line: requested, or not available while scripts have no binding to ask with.
+    EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot").size(), 1u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "sample GameMain: quit after ").size(), 1u) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "zLua").empty()) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Load lua script failed").empty()) << run.output;
+    EXPECT_NE(run.output.find("quit after 240 frames"), std::string::npos) << run.output;
 }
 
 TEST(SampleBootTest, SignalEndsTheRunThroughTheQuitEvent) {

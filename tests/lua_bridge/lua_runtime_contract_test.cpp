@@ -181,15 +181,13 @@ TEST_F(RuntimeContractTest, ScriptsThatBreakTheLoaderGlobalGetAClearError) {
         HasSubstr("Lua global '__zlua_load_module' is not available."));
 }
 
-TEST_F(RuntimeContractTest, ZluaTableForwardsEveryNameAndRefusesUntilHostTypesAreBound) {
+TEST_F(RuntimeContractTest, ZluaTableForwardsEveryNameToTheBinding) {
     for (const std::string_view name : ZLua::ZLuaUtilityTable::FunctionNames) {
         const std::string fn(name);
         EXPECT_EQ(Eval("return type(zlua." + fn + ")"), "function") << fn;
-        EXPECT_THAT(
-            MessageOf<ZLua::LuaScriptException>([&] { Eval("zlua." + fn + "()"); }),
-            HasSubstr("zlua." + fn + " is not available: no host types are bound to scripts in this build"));
+        EXPECT_EQ(Eval("return type(__zlua_" + fn + ")"), "function") << fn;
     }
-    // Forwarding happens at call time, so a binding that sets the global later takes over.
+    // Forwarding happens at call time, so a global replaced later takes over.
     EXPECT_EQ(Eval("__zlua_typeof = function(t) return 'bound:' .. t end; return zlua.typeof('X')"),
               "bound:X");
     EXPECT_THAT(MessageOf<ZLua::LuaScriptException>([&] { Eval("__zlua_cast = nil; zlua.cast(1, 2)"); }),

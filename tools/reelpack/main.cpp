@@ -1,5 +1,5 @@
-// reelpack: builds a resource release (bundles, manifest, versionlist, version.json) from a content
-// folder and a layout file; see --help.
+// reelpack: builds a resource release (bundles, manifest, versionlist, version.json) from content
+// folders and a layout file; see --help.
 #include <cstdio>
 #include <exception>
 #include <string>

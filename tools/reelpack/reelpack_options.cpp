@@ -26,14 +26,16 @@ bool IsAppVersion(const std::string& text) {
 }  // namespace
 
 const char* ReelpackOptions::Usage() {
-    return R"(usage: reelpack --content DIR --layout FILE --out DIR --res-version N --app-version X.Y.Z
-                [--server-code CODE] [--review-app-version X.Y.Z] [--review-res-version N]
-                [--review-server-code CODE] [--package DIR] [--quiet]
+    return R"(usage: reelpack --content DIR [--content DIR ...] --layout FILE --out DIR --res-version N
+                --app-version X.Y.Z [--server-code CODE] [--review-app-version X.Y.Z]
+                [--review-res-version N] [--review-server-code CODE] [--package DIR] [--quiet]
 
-Builds a resource release from a content folder.
+Builds a resource release from content folders.
 
   --content DIR             the content folder; a file at DIR/REL becomes the asset "Assets/REL"
-                            (a Lua source REL.lua becomes "Assets/REL.lua.bytes")
+                            (a Lua source REL.lua becomes "Assets/REL.lua.bytes"). May be given more
+                            than once: each later folder adds its files and replaces the files of the
+                            same relative path in the folders before it
   --layout FILE             which files go into which bundle (see below)
   --out DIR                 the CDN tree: writes DIR/Android/ with every bundle as <md5>.u, the manifest
                             main_<md5>.json, versionlist_N.txt (manifest first) and version.json
@@ -54,7 +56,7 @@ Layout file (JSON):
       "dependencies": ["ui_common.u"], "packaged": true, "prefix": 0},
      ...]}
   name          the bundle's name (a plain file name; the game asks for bundles by it)
-  files         patterns relative to the content folder: "*" and "?" within one path segment, "**"
+  files         patterns relative to the content folders: "*" and "?" within one path segment, "**"
                 for any number of segments; every pattern must match a file, and a file may belong to
                 one bundle only; files that no pattern names are left out
   dependencies  names of bundles of the same layout that this one needs loaded with it (optional)
@@ -86,7 +88,7 @@ std::optional<ReelpackOptions> ReelpackOptions::Parse(int argc, char** argv, std
         }
         const std::string value = argv[++i];
         if (flag == "--content") {
-            options.contentDir = value;
+            options.contentDirs.push_back(value);
         } else if (flag == "--layout") {
             options.layoutFile = value;
         } else if (flag == "--out") {
@@ -112,7 +114,7 @@ std::optional<ReelpackOptions> ReelpackOptions::Parse(int argc, char** argv, std
             return std::nullopt;
         }
     }
-    if (options.contentDir.empty() || options.layoutFile.empty() || options.outDir.empty()) {
+    if (options.contentDirs.empty() || options.layoutFile.empty() || options.outDir.empty()) {
         error = "--content, --layout and --out are required";
         return std::nullopt;
     }

@@ -4,11 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Reelpack {
 
 struct ReelpackOptions {
-    std::string contentDir;
+    // In command-line order: a file of a later folder replaces the file of the same relative path in an
+    // earlier one, so a release can be described as a base folder plus what changed in it.
+    std::vector<std::string> contentDirs;
     std::string layoutFile;
     std::string outDir;
     std::string packageDir;  // empty: no app package output

@@ -34,6 +34,7 @@ constexpr const char* MANIFEST_ENTRY = "Main";
 struct ContentFile {
     std::string relative;  // with "/" separators
     std::string assetPath;
+    fs::path root;  // the content folder the file is read from
 };
 
 std::string Md5Hex(const std::vector<uint8_t>& bytes) {
@@ -57,26 +58,37 @@ std::string AssetPathFor(const std::string& relative) {
     return path;
 }
 
-// Every regular file below the content folder, in byte order of its relative path.
-std::vector<ContentFile> ListContent(const std::string& contentDir) {
+// Every regular file below one content folder, by relative path.
+void ListFolder(const std::string& contentDir, std::map<std::string, ContentFile>& files) {
     std::error_code error;
     if (!fs::is_directory(contentDir, error)) {
         throw std::runtime_error(contentDir + ": not a folder");
     }
-    std::vector<ContentFile> files;
     for (auto it = fs::recursive_directory_iterator(contentDir, error); !error && it != fs::end(it);
          it.increment(error)) {
         if (!it->is_regular_file()) {
             continue;
         }
         const std::string relative = fs::relative(it->path(), contentDir).generic_string();
-        files.push_back({relative, AssetPathFor(relative)});
+        files.insert_or_assign(relative, ContentFile{relative, AssetPathFor(relative), contentDir});
     }
     if (error) {
         throw std::runtime_error(contentDir + ": cannot be listed: " + error.message());
     }
-    std::sort(files.begin(), files.end(),
-              [](const ContentFile& a, const ContentFile& b) { return a.relative < b.relative; });
+}
+
+// The files of all content folders, a later folder's file replacing an earlier one of the same relative
+// path, in byte order of the relative path (the map's order).
+std::vector<ContentFile> ListContent(const std::vector<std::string>& contentDirs) {
+    std::map<std::string, ContentFile> byRelative;
+    for (const std::string& contentDir : contentDirs) {
+        ListFolder(contentDir, byRelative);
+    }
+    std::vector<ContentFile> files;
+    files.reserve(byRelative.size());
+    for (auto& [relative, file] : byRelative) {
+        files.push_back(std::move(file));
+    }
     return files;
 }
 
@@ -189,7 +201,7 @@ void CheckPackagedDependencies(const PackLayout& layout, Release& release) {
 }  // namespace
 
 Release ReleaseBuilder::Build(const ReelpackOptions& options, const PackLayout& layout) {
-    const std::vector<ContentFile> files = ListContent(options.contentDir);
+    const std::vector<ContentFile> files = ListContent(options.contentDirs);
     const std::map<std::string, std::vector<const ContentFile*>> assigned = Assign(files, layout);
 
     std::vector<const LayoutBundle*> ordered;
@@ -209,7 +221,7 @@ Release ReleaseBuilder::Build(const ReelpackOptions& options, const PackLayout& 
     for (const LayoutBundle* layoutBundle : ordered) {
         BundleWriter writer(layoutBundle->name);
         for (const ContentFile* file : assigned.at(layoutBundle->name)) {
-            std::vector<uint8_t> bytes = ReadBytes(fs::path(options.contentDir) / file->relative);
+            std::vector<uint8_t> bytes = ReadBytes(file->root / file->relative);
             CheckContent(*file, bytes);
             writer.Add(file->assetPath, BundleFormat::KindForPath(file->assetPath), std::move(bytes));
             manifestAssets.push_back({file->assetPath, indexOf.at(layoutBundle->name)});

@@ -1,4 +1,4 @@
-// Turns a content folder and a layout into a release held in memory (bundles named by the MD5 of their
+// Turns content folders and a layout into a release held in memory (bundles named by the MD5 of their
 // bytes, the manifest bundle, the versionlists and version.json), then writes it to the CDN tree and,
 // when asked, the app package. Everything is sorted and nothing depends on time or file system order,
 // so the same input always gives the same bytes.

@@ -95,6 +95,25 @@ class ZLuaFunctions {
   public:
     ZLuaFunctions() = delete;
     static void Install(lua_State* L);
+
+    // The described type of a callable signature: one per full name for the life of the process, made
+    // on first use, with the signature's full name. zlua.to_delegate takes the type tables of these types;
+    // a type source that lists callable types should hand out these descriptions.
+    static const Platform::TypeInfo& CallableType(const Platform::CallableSignature& signature);
+    // The signature behind a type made by CallableType, or null for any other type.
+    static const Platform::CallableSignature* CallableSignatureOf(const Platform::TypeInfo& type);
+    // The types that the binding describes itself and no type source lists: the built-in types
+    // ("System.Int32", "System.String", "System.Object" ...), "System.Type", "System.Array", array types
+    // ("System.Int32[]") and callable types, by full name; null for any other name.
+    static const Platform::TypeInfo* FindBindingType(std::string_view fullName);
+
+    // Values marshalled as LuaMarshalType::OpaqueValue: a handle bound to `type` that holds the value
+    // (PushOpaque, may raise a memory error), and the value of a handle handed back for a parameter of
+    // `type` (CheckOpaque raises "zlua argument mismatch: invalid opaque value handle" or "zlua argument
+    // mismatch: opaque value handle type mismatch").
+    static void PushOpaque(lua_State* L, const Platform::Value& value, const Platform::FieldType& type);
+    static Platform::Value CheckOpaque(lua_State* L, int index, const Platform::FieldType& type,
+                                       int argPosition);
 };
 
 }  // namespace ZLua

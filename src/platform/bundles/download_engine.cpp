@@ -11,6 +11,9 @@ namespace {
 
 // The longest the thread sleeps between looks at cancellation and stalls; a wakeup ends it early.
 constexpr int POLL_INTERVAL_MS = 50;
+// Files being hashed after their transfer, per transfer slot, before new transfers wait for them: bounds the
+// hashing threads when hashing (many complete partial files answered 416, say) is slower than the network.
+constexpr size_t VERIFYING_PER_SLOT = 2;
 
 CURLM* Multi(void* multi) {
     return static_cast<CURLM*>(multi);
@@ -18,8 +21,12 @@ CURLM* Multi(void* multi) {
 
 }  // namespace
 
-DownloadEngine::DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions options)
-    : jobs_(std::move(jobs)), options_(std::move(options)), statuses_(jobs_.size()) {
+DownloadEngine::DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions options,
+                               FileHasher::ReadHook readHook)
+    : jobs_(std::move(jobs)),
+      options_(std::move(options)),
+      readHook_(std::move(readHook)),
+      statuses_(jobs_.size()) {
     if (!options_.clock) {
         options_.clock = std::make_shared<SystemClock>();
     }
@@ -56,7 +63,7 @@ void DownloadEngine::Run() {
     if (multi_ == nullptr) {
         StopAll(DownloadFailure::Connection, "curl_multi_init failed");
     }
-    while (!waiting_.empty() || !active_.empty()) {
+    while (!waiting_.empty() || !active_.empty() || !verifying_.empty()) {
         if (cancelled_.load()) {
             StopAll(DownloadFailure::Cancelled, "cancelled");
             break;
@@ -65,19 +72,33 @@ void DownloadEngine::Run() {
         int running = 0;
         curl_multi_perform(Multi(multi_), &running);
         CollectFinished();
+        CollectVerified();
         AbortStalled();
-        if (!waiting_.empty() || !active_.empty()) {
+        // Slots freed just now are filled before any wait: when every running transfer has finished, the
+        // wait has no socket to wake it and would sleep the whole interval.
+        if (CanStart()) {
+            continue;
+        }
+        if (!active_.empty() || !verifying_.empty()) {
             curl_multi_poll(Multi(multi_), nullptr, 0, POLL_INTERVAL_MS, nullptr);
         }
     }
     finished_.store(true, std::memory_order_release);
 }
 
+bool DownloadEngine::CanStart() const {
+    const auto slots = static_cast<size_t>(options_.maxParallel);
+    return !waiting_.empty() && active_.size() < slots && verifying_.size() < slots * VERIFYING_PER_SLOT;
+}
+
 void DownloadEngine::StartWaiting() {
-    while (!waiting_.empty() && active_.size() < static_cast<size_t>(options_.maxParallel)) {
+    while (CanStart()) {
         const size_t index = waiting_.front();
         waiting_.pop_front();
-        auto transfer = std::make_unique<DownloadTransfer>(jobs_[index], statuses_[index], *options_.clock);
+        // The multi handle outlives every hasher (they end with their transfers, on this thread).
+        auto transfer = std::make_unique<DownloadTransfer>(
+            jobs_[index], statuses_[index], *options_.clock, [this] { curl_multi_wakeup(Multi(multi_)); },
+            readHook_);
         ++statuses_[index].attempts;
         const auto outcome = transfer->Begin(options_.connectTimeoutSeconds, extraCaFile_);
         if (outcome != DownloadTransfer::Outcome::Succeeded) {
@@ -105,7 +126,31 @@ void DownloadEngine::CollectFinished() {
         Active done = std::move(*found);
         active_.erase(found);
         curl_multi_remove_handle(Multi(multi_), message->easy_handle);
-        Settle(done.index, *done.transfer, done.transfer->End(code));
+        const auto outcome = done.transfer->End(code);
+        if (outcome == DownloadTransfer::Outcome::Verifying) {
+            verifying_.push_back(std::move(done));
+            continue;
+        }
+        Settle(done.index, *done.transfer, outcome);
+        if (diskFailed_.load()) {
+            return;
+        }
+    }
+}
+
+void DownloadEngine::CollectVerified() {
+    for (size_t i = 0; i < verifying_.size();) {
+        // A cancelled batch renames nothing more into place; the loop's next turn stops everything.
+        if (cancelled_.load()) {
+            return;
+        }
+        if (!verifying_[i].transfer->IsVerified()) {
+            ++i;
+            continue;
+        }
+        Active done = std::move(verifying_[i]);
+        verifying_.erase(verifying_.begin() + static_cast<std::ptrdiff_t>(i));
+        Settle(done.index, *done.transfer, done.transfer->CompleteVerification());
         if (diskFailed_.load()) {
             return;
         }
@@ -162,6 +207,11 @@ void DownloadEngine::StopAll(DownloadFailure failure, const std::string& error) 
         Finish(active.index, failure, error);
     }
     active_.clear();
+    for (const Active& verifying : verifying_) {
+        Finish(verifying.index, failure, error);
+    }
+    // Stops and joins their hashers; the complete but unverified partial files stay for a later batch.
+    verifying_.clear();
     for (size_t index : waiting_) {
         Finish(index, failure, error);
     }

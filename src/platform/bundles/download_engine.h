@@ -1,11 +1,13 @@
 // The transfer thread of one download batch: its own libcurl multi handle runs the batch's files, at most
 // `maxParallel` at once, retrying a failed file up to `maxRetries` times (resuming its partial file) and
-// aborting a transfer that receives nothing for `stallTimeoutSeconds` on the options' clock.
+// aborting a transfer that receives nothing for `stallTimeoutSeconds` on the options' clock. Files are
+// hashed off this thread (FileHasher); a finished transfer whose hash is not done yet waits in a verifying
+// set that holds no transfer slot, and its hasher wakes the thread when the hash is known.
 //
 // Threading: the owner (the batch, on the main thread) creates, cancels and destroys it; the thread writes
 // the per-item statuses, whose counters the owner may read at any time and whose results it reads once
-// IsFinished() is true. Cancel() and the destructor return only after the thread has ended, so no file
-// is touched after them.
+// IsFinished() is true. Cancel() and the destructor return only after the thread and every hasher have
+// ended, so no file is touched (nor renamed into place) after them.
 #pragma once
 
 #include <atomic>
@@ -24,7 +26,9 @@ namespace Platform::Bundles {
 
 class DownloadEngine {
   public:
-    DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions options);
+    // `readHook` is handed to every hasher (tests hold verification with it).
+    DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions options,
+                   FileHasher::ReadHook readHook = {});
     ~DownloadEngine();
     DownloadEngine(const DownloadEngine&) = delete;
     DownloadEngine& operator=(const DownloadEngine&) = delete;
@@ -42,8 +46,10 @@ class DownloadEngine {
     };
 
     void Run();
+    bool CanStart() const;
     void StartWaiting();
     void CollectFinished();
+    void CollectVerified();
     void AbortStalled();
     void Settle(size_t index, DownloadTransfer& transfer, DownloadTransfer::Outcome outcome);
     void Finish(size_t index, DownloadFailure failure, std::string error);
@@ -51,6 +57,7 @@ class DownloadEngine {
 
     std::vector<DownloadJob> jobs_;
     DownloadOptions options_;
+    FileHasher::ReadHook readHook_;
     std::string extraCaFile_;
     std::vector<DownloadItemStatus> statuses_;
     void* multi_ = nullptr;  // CURLM, owned; outlives the thread so that a wakeup is always safe
@@ -60,6 +67,7 @@ class DownloadEngine {
     // Touched by the transfer thread only.
     std::deque<size_t> waiting_;
     std::vector<Active> active_;
+    std::vector<Active> verifying_;
     std::thread worker_;
 };
 

@@ -4,9 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <system_error>
-#include <vector>
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -16,7 +14,7 @@
 namespace Platform::Bundles {
 namespace {
 
-constexpr size_t HASH_CHUNK_BYTES = 64 * 1024;
+constexpr long RECEIVE_BUFFER_BYTES = 256 * 1024;
 
 int64_t FileLength(const std::filesystem::path& path) {
     std::error_code error;
@@ -52,10 +50,17 @@ void Remove(const std::filesystem::path& path) {
 
 }  // namespace
 
-DownloadTransfer::DownloadTransfer(const DownloadJob& job, DownloadItemStatus& status, const IClock& clock)
-    : job_(job), status_(status), clock_(clock), easy_(curl_easy_init()) {}
+DownloadTransfer::DownloadTransfer(const DownloadJob& job, DownloadItemStatus& status, const IClock& clock,
+                                   std::function<void()> wake, FileHasher::ReadHook readHook)
+    : job_(job),
+      status_(status),
+      clock_(clock),
+      easy_(curl_easy_init()),
+      wake_(std::move(wake)),
+      readHook_(std::move(readHook)) {}
 
 DownloadTransfer::~DownloadTransfer() {
+    hasher_.reset();
     writer_.Close();
     if (easy_ != nullptr) {
         curl_easy_cleanup(static_cast<CURL*>(easy_));
@@ -104,6 +109,8 @@ DownloadTransfer::Outcome DownloadTransfer::Begin(double connectTimeoutSeconds,
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownloadTransfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    // libcurl's 16 KB default costs a read, a write and a poll per 16 KB on the one transfer thread.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
     // Peers are always verified, like every other HTTP request of the process; an extra anchor only adds.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -148,15 +155,14 @@ bool DownloadTransfer::StartBody() {
         return false;
     }
     resumeFrom_ = keep;
-    if (!HashPrefix(keep)) {
-        diskError_ = EIO;
-        diskWhat_ = "reading the partial file";
-        return false;
-    }
     if (const int error = writer_.Open(job_.partPath, keep); error != 0) {
         diskError_ = error;
         diskWhat_ = "opening the partial file";
         return false;
+    }
+    // Started once the file is cut to what is kept, so it never reads bytes of an answer since replaced.
+    if (!job_.item.expectedHash.empty()) {
+        hasher_ = std::make_unique<FileHasher>(job_.partPath, keep, readHook_);
     }
     length_ = keep;
     status_.bytesOnDisk = keep;
@@ -175,8 +181,10 @@ size_t DownloadTransfer::OnBody(char* data, size_t size, size_t count, void* use
         self.diskWhat_ = "writing";
         return CURL_WRITEFUNC_ERROR;
     }
-    self.md5_.Update(std::string_view(data, bytes));
     self.length_ += static_cast<int64_t>(bytes);
+    if (self.hasher_) {
+        self.hasher_->Advance(self.length_);
+    }
     self.status_.bytesOnDisk = self.length_;
     self.status_.receivedBytes += static_cast<int64_t>(bytes);
     self.lastActivity_ = self.clock_.MonotonicSeconds();
@@ -225,46 +233,50 @@ DownloadTransfer::Outcome DownloadTransfer::End(int curlCode) {
     return Verify(length_);
 }
 
-bool DownloadTransfer::HashPrefix(int64_t length) {
-    md5_ = Crypto::Md5();
-    if (length == 0) {
-        return true;
-    }
-    std::ifstream prefix(job_.partPath, std::ios::binary);
-    std::vector<char> chunk(HASH_CHUNK_BYTES);
-    int64_t left = length;
-    while (left > 0 && prefix.read(chunk.data(), std::min<int64_t>(left, HASH_CHUNK_BYTES))) {
-        md5_.Update(std::string_view(chunk.data(), static_cast<size_t>(prefix.gcount())));
-        left -= prefix.gcount();
-    }
-    return left == 0;
-}
-
 DownloadTransfer::Outcome DownloadTransfer::VerifyWholeFile() {
     const int64_t length = FileLength(job_.partPath);
-    if (length < 0 || !HashPrefix(length)) {
+    if (length < 0) {
         return DiskFailed("reading the partial file", EIO);
+    }
+    if (!job_.item.expectedHash.empty()) {
+        hasher_ = std::make_unique<FileHasher>(job_.partPath, length, readHook_);
     }
     return Verify(length);
 }
 
 DownloadTransfer::Outcome DownloadTransfer::Verify(int64_t length) {
     const DownloadItem& item = job_.item;
-    std::string problem;
     if (item.expectedSize > 0 && length != item.expectedSize) {
-        problem = "length " + std::to_string(length) + ", expected " + std::to_string(item.expectedSize);
-    } else if (!item.expectedHash.empty()) {
-        const std::string actual = Crypto::Md5::ToHex(md5_.Final());
-        if (actual != Lower(item.expectedHash)) {
-            problem = "MD5 " + actual + ", expected " + Lower(item.expectedHash);
-        }
+        return Reject("length " + std::to_string(length) + ", expected " + std::to_string(item.expectedSize));
     }
-    if (!problem.empty()) {
-        // A wrong file must not stay: a later plan would see the right length and skip it for good.
-        Remove(job_.partPath);
-        status_.bytesOnDisk = 0;
-        return Failed(Outcome::Retry, DownloadFailure::Verification, problem);
+    if (!hasher_) {
+        return Accept(length);
     }
+    length_ = length;
+    hasher_->Finish(length, wake_);
+    return Outcome::Verifying;
+}
+
+DownloadTransfer::Outcome DownloadTransfer::CompleteVerification() {
+    if (const int error = hasher_->Error(); error != 0) {
+        return DiskFailed("reading the partial file", error);
+    }
+    const std::string actual = Crypto::Md5::ToHex(hasher_->Digest());
+    const std::string expected = Lower(job_.item.expectedHash);
+    if (actual != expected) {
+        return Reject("MD5 " + actual + ", expected " + expected);
+    }
+    return Accept(length_);
+}
+
+DownloadTransfer::Outcome DownloadTransfer::Reject(std::string problem) {
+    // A wrong file must not stay: a later plan would see the right length and skip it for good.
+    Remove(job_.partPath);
+    status_.bytesOnDisk = 0;
+    return Failed(Outcome::Retry, DownloadFailure::Verification, std::move(problem));
+}
+
+DownloadTransfer::Outcome DownloadTransfer::Accept(int64_t length) {
     std::error_code error;
     std::filesystem::rename(job_.partPath, job_.finalPath, error);
     if (error) {
@@ -275,6 +287,7 @@ DownloadTransfer::Outcome DownloadTransfer::Verify(int64_t length) {
 }
 
 DownloadTransfer::Outcome DownloadTransfer::Abandon(DownloadFailure failure, std::string error) {
+    hasher_.reset();
     writer_.Close();
     return Failed(Outcome::Retry, failure, std::move(error));
 }

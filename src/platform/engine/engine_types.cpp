@@ -1,28 +1,126 @@
 #include "platform/engine/engine_types.h"
 
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_builder.h"
 
 namespace Platform {
+namespace {
+
+// Scripts name a component type by its full name ("Engine.UI.Text") or its short one ("Text"); a base
+// type's name finds every component derived from it.
+bool HasTypeName(const TypeInfo& type, std::string_view name) {
+    for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+        if (t->fullName == name || t->Name() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Component* ComponentNamed(const GameObject& go, std::string_view typeName) {
+    for (const auto& component : go.Components()) {
+        if (!component->IsDestroyed() && HasTypeName(component->GetTypeInfo(), typeName)) {
+            return component.get();
+        }
+    }
+    return nullptr;
+}
+
+Component* ComponentNamedInChildren(const GameObject& go, std::string_view typeName, bool includeInactive) {
+    if (!includeInactive && !go.ActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (Component* own = ComponentNamed(go, typeName)) {
+        return own;
+    }
+    for (const auto& child : go.Children()) {
+        if (Component* found = ComponentNamedInChildren(*child, typeName, includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// "<name> (<type>)", the engine's text form of its objects; a component shows its scene object's name.
+std::string ObjectText(const Object& object) {
+    const auto* component = dynamic_cast<const Component*>(&object);
+    const GameObject* owner = component != nullptr ? component->GetGameObject() : nullptr;
+    return fmt::format("{} ({})", owner != nullptr ? owner->Name() : object.Name(),
+                       object.GetTypeInfo().fullName);
+}
+
+}  // namespace
 
 const TypeInfo& Object::StaticType() {
     static const TypeInfo type =
-        TypeBuilder<Object>("Engine.Object").Property("name", &Object::Name, &Object::SetName).Build();
+        TypeBuilder<Object>("Engine.Object")
+            .Property("name", &Object::Name, &Object::SetName)
+            .Method("GetInstanceID", &Object::InstanceId)
+            .Method("ToString", &ObjectText)
+            .StaticMethod("Destroy", [](Ref<Object> object) { Object::Destroy(object.Get()); })
+            .StaticMethod("DestroyImmediate",
+                          [](Ref<Object> object) { Object::DestroyImmediate(object.Get()); })
+            .StaticMethod("DontDestroyOnLoad",
+                          [](Ref<Object> object) { Object::DontDestroyOnLoad(object.Get()); })
+            .ToString(&ObjectText)
+            .Build();
     return type;
 }
 
 const TypeInfo& GameObject::StaticType() {
-    static const TypeInfo type = TypeBuilder<GameObject>("Engine.GameObject")
-                                     .Base<Object>()
-                                     .Property("activeSelf", &GameObject::ActiveSelf, &GameObject::SetActive)
-                                     .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
-                                     .Build();
+    static const TypeInfo type =
+        TypeBuilder<GameObject>("Engine.GameObject")
+            .Base<Object>()
+            .Property("activeSelf", &GameObject::ActiveSelf, &GameObject::SetActive)
+            .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
+            .Constructor([](std::string name) { return Ref<GameObject>(GameObject::Create(name)); })
+            .Defaults({std::string("New Game Object")})
+            .Method("SetActive", &GameObject::SetActive)
+            .StaticMethod(
+                "Find", [](std::string nameOrPath) { return Ref<GameObject>(GameObject::Find(nameOrPath)); })
+            .Method("GetComponent",
+                    [](const GameObject& go, std::string typeName) {
+                        return Ref<Component>(ComponentNamed(go, typeName));
+                    })
+            .Method("GetComponentInChildren",
+                    [](const GameObject& go, std::string typeName, bool includeInactive) {
+                        return Ref<Component>(ComponentNamedInChildren(go, typeName, includeInactive));
+                    })
+            .Defaults({false})
+            .ToString(&ObjectText)
+            .Build();
     return type;
 }
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo type = TypeBuilder<Component>("Engine.Component").Base<Object>().Build();
+    // A component goes by the name of its scene object, as the engine's components do.
+    static const TypeInfo type =
+        TypeBuilder<Component>("Engine.Component")
+            .Base<Object>()
+            .Property(
+                "name",
+                [](const Component& c) { return c.GetGameObject() ? c.GetGameObject()->Name() : c.Name(); },
+                [](Component& c, std::string name) {
+                    if (GameObject* go = c.GetGameObject()) {
+                        go->SetName(std::move(name));
+                        return;
+                    }
+                    c.SetName(std::move(name));
+                })
+            .Property("gameObject", [](const Component& c) { return Ref<GameObject>(c.GetGameObject()); })
+            .Method("GetComponent",
+                    [](const Component& c, std::string typeName) {
+                        GameObject* go = c.GetGameObject();
+                        return Ref<Component>(go != nullptr ? ComponentNamed(*go, typeName) : nullptr);
+                    })
+            .ToString(&ObjectText)
+            .Build();
     return type;
 }
 
@@ -30,12 +128,15 @@ const TypeInfo& Behaviour::StaticType() {
     static const TypeInfo type = TypeBuilder<Behaviour>("Engine.Behaviour")
                                      .Base<Component>()
                                      .Property("enabled", &Behaviour::Enabled, &Behaviour::SetEnabled)
+                                     .Property("isActiveAndEnabled", &Behaviour::IsActiveAndEnabled)
+                                     .ToString(&ObjectText)
                                      .Build();
     return type;
 }
 
 const TypeInfo& MonoBehaviour::StaticType() {
-    static const TypeInfo type = TypeBuilder<MonoBehaviour>("Engine.MonoBehaviour").Base<Behaviour>().Build();
+    static const TypeInfo type =
+        TypeBuilder<MonoBehaviour>("Engine.MonoBehaviour").Base<Behaviour>().ToString(&ObjectText).Build();
     return type;
 }
 

@@ -12,6 +12,7 @@ const TypeInfo& Button::StaticType() {
                                      .Base<MonoBehaviour>()
                                      .Creatable()
                                      .Field("interactable", &Button::m_Interactable)
+                                     .Method("Click", &Button::Click)
                                      .Build();
     return type;
 }

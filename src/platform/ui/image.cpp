@@ -7,11 +7,23 @@
 namespace Platform::UI {
 
 const TypeInfo& Image::StaticType() {
-    static const TypeInfo type = TypeBuilder<Image>("Engine.UI.Image")
-                                     .Base<MonoBehaviour>()
-                                     .Creatable()
-                                     .Field("fillAmount", &Image::m_FillAmount)
-                                     .Build();
+    static const TypeInfo type = [] {
+        TypeInfo info = TypeBuilder<Image>("Engine.UI.Image")
+                            .Base<MonoBehaviour>()
+                            .Creatable()
+                            .Field("fillAmount", &Image::m_FillAmount)
+                            .Build();
+        // The stored field goes through the clamping accessors, so neither a scene file nor a script can
+        // put a fill outside 0..1 and read it back.
+        MemberInfo& fill = info.members.back();
+        fill.get = [](const void* self) -> Value {
+            return static_cast<double>(static_cast<const Image*>(self)->FillAmount());
+        };
+        fill.set = [](void* self, const Value& v) {
+            static_cast<Image*>(self)->SetFillAmount(ValueTraits<float>::From(v));
+        };
+        return info;
+    }();
     return type;
 }
 

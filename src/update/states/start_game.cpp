@@ -6,6 +6,7 @@
 #include "lua_bridge/g_lua_env.h"
 #include "lua_bridge/lua_script_loader.h"
 #include "platform/settings/player_prefs.h"
+#include "resources/text_style_loader.h"
 #include "update/ui_update.h"
 #include "update/update_machine.h"
 #include "util/logger.h"
@@ -14,6 +15,7 @@ namespace Framework {
 
 StartGame::Steps StartGame::DefaultSteps() {
     Steps steps;
+    steps.LoadTextStyles = [] { return TextStyleLoader::Initialize(); };
     steps.InitLua = [] { return DefaultInitLua(); };
     steps.StartGameLogic = [] { Core::MyGameManager::Instance()->StartGame(); };
     return steps;

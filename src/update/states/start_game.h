@@ -17,7 +17,7 @@ class StartGame : public UpdateState {
     struct Steps {
         // Download setup with the CDN base, then the resource manager's initialisation. Empty: skipped.
         std::function<Platform::Routine(const std::string& cdnRoot)> InitResources;
-        // The text styles. Empty: skipped.
+        // The text styles; by default TextStyleLoader. Empty: skipped.
         std::function<Platform::Routine()> LoadTextStyles;
         // Starts the background cleanup of stale bundles. Empty: the pending mark is kept for a later run.
         std::function<void()> StartBundleCleanup;

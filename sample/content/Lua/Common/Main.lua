@@ -1,10 +1,123 @@
--- The sample game's entry module: a placeholder until the sample scripts arrive. The game host requires
--- "Common.Main" and calls GameMain.Start, so this only has to load and say so.
-local Main = {}
+-- The sample game's entry module. The game host requires "Common.Main"; once the update run has ended it
+-- calls GameMain.Start, and from then on it hands the application's events to GameMain (pause, quit, low
+-- memory, a scene loaded) and every frame to "Common.Tools.event".
+local Version = require("Common.Version")
+local event = require("Common.Tools.event")
+local settings = require("Common.Tools.settings")
+local frame = require("Common.Tools.frame")
 
-function Main.Start()
-    print("sample Common.Main: started")
+GameMain = {
+    -- An option string as the server would send it, read at the start to show the parser.
+    StartOptions = "music=false; volume=0.5; lines=40",
+    -- Frames of the first domain after which the sample asks for a reboot, to show that path once.
+    RebootAfterFrames = 120,
+    paused = false,
+    rebootRequested = false,
+}
+
+-- Version.lua may be replaced by a later release; it may return a table or a single value.
+local function Describe(value)
+    if type(value) ~= "table" then
+        return tostring(value)
+    end
+    local parts = {}
+    for k, v in pairs(value) do
+        if type(v) ~= "table" and type(v) ~= "function" then
+            parts[#parts + 1] = tostring(k) .. "=" .. tostring(v)
+        end
+    end
+    table.sort(parts)
+    return table.concat(parts, ", ")
 end
 
-print("sample Common.Main: loaded")
-return Main
+-- The settings go through the option parser, JSON and back, then travel as one framed message and are
+-- read back; a native module that misbehaves fails the start loudly.
+local function ShowNativeModules()
+    local options = assert(settings.ParseOptions(GameMain.StartOptions))
+    local merged = settings.Merge(options)
+    local json = assert(settings.Encode(merged))
+    local decoded = assert(settings.Decode(json))
+    for k, v in pairs(merged) do
+        assert(decoded[k] == v, "settings JSON does not read back: " .. tostring(k))
+    end
+    local packed = frame.Pack(json)
+    local payload, nextPos = assert(frame.Unpack(packed))
+    assert(payload == json and nextPos == #packed + 1, "the framed settings do not read back")
+    return json, frame.HeaderHex(packed)
+end
+
+-- The host counts script domains: 1 for the first, one more after every reboot. Nothing inside a domain
+-- survives a reboot, so only the host can tell a first run from a rebooted one. Nil while scripts cannot
+-- read that count.
+function GameMain.DomainGeneration()
+    local ok, generation = pcall(function()
+        return Framework.GLuaEnv.ResetGeneration
+    end)
+    if ok and type(generation) == "number" then
+        return generation
+    end
+    return nil
+end
+
+local function LoadSceneFunction()
+    return Engine.SceneManager.LoadScene
+end
+
+local function RequestRebootOnce(frameCount)
+    if frameCount < GameMain.RebootAfterFrames then
+        return
+    end
+    event.RemoveListener(RequestRebootOnce)
+    local found, err = pcall(LoadSceneFunction)
+    if not found then
+        print("sample GameMain: reboot not available: " .. tostring(err))
+        return
+    end
+    local generation = GameMain.DomainGeneration()
+    if generation == nil then
+        print("sample GameMain: reboot not available: scripts cannot read the host's domain generation")
+        return
+    end
+    if generation > 1 then
+        print(string.format("sample GameMain: domain %d, the reboot was shown already", generation))
+        return
+    end
+    local ok, loadErr = pcall(function()
+        Engine.SceneManager.LoadScene("Reboot")
+    end)
+    if not ok then
+        print("sample GameMain: reboot not available: " .. tostring(loadErr))
+        return
+    end
+    GameMain.rebootRequested = true
+    print(string.format("sample GameMain: reboot requested after %d frames", frameCount))
+end
+
+function GameMain.Start()
+    local json, header = ShowNativeModules()
+    event.AddListener(RequestRebootOnce)
+    print(string.format("sample GameMain: started (settings %s, framed behind header %s)", json, header))
+end
+
+function GameMain.OnApplicationPause(paused)
+    GameMain.paused = paused
+    print(paused and "sample GameMain: paused" or "sample GameMain: resumed")
+end
+
+function GameMain.OnApplicationQuit()
+    print(string.format("sample GameMain: quit after %d frames", event.frame))
+end
+
+function GameMain.OnLowMemory()
+    local before = collectgarbage("count")
+    collectgarbage("collect")
+    print(string.format("sample GameMain: low memory, script heap %.0f -> %.0f KiB", before,
+        collectgarbage("count")))
+end
+
+function GameMain.OnLevelWasLoaded()
+    print("sample GameMain: level loaded")
+end
+
+print("sample Common.Main: loaded (" .. Describe(Version) .. ")")
+return GameMain

@@ -1,0 +1,118 @@
+#include "lua_bridge/binding/binding_userdata.h"
+
+#include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/binding_keys.h"
+#include "platform/engine/type_info.h"
+
+namespace ZLua {
+
+const void* ByObjUserdata::Identity() const {
+    switch (hold) {
+        case ObjectHold::Engine:
+            return engine;
+        case ObjectHold::Shared:
+            return strong.get();
+        case ObjectHold::Callable:
+            return callable.get();
+        case ObjectHold::Gone:
+            break;
+    }
+    return nullptr;
+}
+
+bool ByObjUserdata::Alive() const {
+    switch (hold) {
+        case ObjectHold::Engine:
+            return !weak.expired() && !engine->IsDestroyed();
+        case ObjectHold::Shared:
+        case ObjectHold::Callable:
+            return true;
+        case ObjectHold::Gone:
+            break;
+    }
+    return false;
+}
+
+UserdataHeader* BindingUserdata::From(lua_State* L, int index) noexcept {
+    // Light userdata have no length, so the size check also keeps them out.
+    auto* header = static_cast<UserdataHeader*>(lua_touserdata(L, index));
+    if (header == nullptr || lua_rawlen(L, index) < sizeof(UserdataHeader) ||
+        header->magic != UserdataHeader::Magic || lua_getmetatable(L, index) == 0) {
+        return nullptr;
+    }
+    lua_rawgetp(L, -1, &BindingKeys::Record);
+    const void* record = lua_touserdata(L, -1);
+    lua_pop(L, 2);
+    // The header is believed only when its record is the one its metatable names (the header's own
+    // pointer is not followed before that).
+    return record == header->record ? header : nullptr;
+}
+
+void* BindingUserdata::Self(UserdataHeader* header) noexcept {
+    if (ByValUserdata* byval = AsByVal(header)) {
+        return byval->slot.storage;
+    }
+    ByObjUserdata* byobj = AsByObj(header);
+    return byobj != nullptr && byobj->Alive() ? byobj->self : nullptr;
+}
+
+bool BindingUserdata::ToValue(UserdataHeader* header, Platform::Value& out) noexcept {
+    const Platform::TypeInfo* type = header->record->type;
+    if (ByValUserdata* byval = AsByVal(header)) {
+        if (byval->Released() || type->copyToRef == nullptr) {
+            return false;
+        }
+        try {
+            out = type->copyToRef(byval->slot.storage);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+    ByObjUserdata* byobj = AsByObj(header);
+    if (byobj == nullptr || !byobj->Alive()) {
+        return false;
+    }
+    switch (byobj->hold) {
+        case ObjectHold::Engine:
+            out = byobj->weak;
+            return true;
+        case ObjectHold::Shared:
+            // As the type it was handed over as: the record's type may be a visible base of it.
+            out = Platform::HostRef{byobj->actual, byobj->strong};
+            return true;
+        case ObjectHold::Callable:
+            out = byobj->callable;
+            return true;
+        case ObjectHold::Gone:
+            break;
+    }
+    return false;
+}
+
+int BindingUserdata::ByObjGc(lua_State* L) {
+    if (ByObjUserdata* byobj = AsByObj(From(L, 1))) {
+        // Emptied rather than destroyed: a finalizer that runs later in the same cycle may still reach the
+        // userdata, and is refused as for a destroyed object. Empty handles own nothing.
+        byobj->weak.reset();
+        byobj->strong.reset();
+        byobj->callable.reset();
+        byobj->engine = nullptr;
+        byobj->self = nullptr;
+        byobj->hold = ObjectHold::Gone;
+    }
+    return 0;
+}
+
+int BindingUserdata::ByValGc(lua_State* L) {
+    ByValUserdata* byval = AsByVal(From(L, 1));
+    if (byval == nullptr || byval->Released()) {
+        return 0;
+    }
+    // During the close of the state the domain may already be retired; its pages then still exist.
+    BindingDomain* domain = byval->header.record->domain;
+    domain->Pages().Release(byval->slot);
+    return 0;
+}
+
+}  // namespace ZLua

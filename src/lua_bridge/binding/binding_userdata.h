@@ -1,0 +1,82 @@
+// The layout of the binding's userdata and how to recognise one. "byobj" userdata refer to a host object:
+// an engine object (by weak reference, so a destroyed object is refused instead of dangling), a host object
+// held by shared ownership, or a host callable. "byval" userdata carry a copy of a structure in a slot of
+// the domain's payload pages. Both start with the same header; a value is taken for a binding userdata only
+// when its size, its header and its metatable all agree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "lua_bridge/binding/byval_pages.h"
+#include "lua_bridge/binding/type_record.h"
+#include "lua_bridge/lua_api.h"
+#include "platform/engine/object.h"
+#include "platform/engine/value.h"
+
+namespace ZLua {
+
+enum class UserdataKind : uint8_t { ByObj, ByVal };
+enum class ObjectHold : uint8_t { Engine, Shared, Callable, Gone };
+
+struct UserdataHeader {
+    static constexpr uint32_t Magic = 0x7a6c7564;  // "zlud"
+    uint32_t magic = Magic;
+    UserdataKind kind = UserdataKind::ByObj;
+    TypeRecord* record = nullptr;
+};
+
+struct ByObjUserdata {
+    UserdataHeader header;
+    ObjectHold hold = ObjectHold::Gone;
+    void* self = nullptr;  // the object as a pointer to header.record->type
+    // The type the object really is (engine objects: their run-time type; host objects: the type they were
+    // handed over as), which may be hidden from scripts behind the record's visible base.
+    const Platform::TypeInfo* actual = nullptr;
+    Platform::Object* engine = nullptr;
+    std::weak_ptr<Platform::Object> weak;
+    std::shared_ptr<void> strong;
+    std::shared_ptr<Platform::Callable> callable;
+
+    // The address that identifies the object (one userdata per address and domain).
+    const void* Identity() const;
+    bool Alive() const;
+};
+
+struct ByValUserdata {
+    UserdataHeader header;
+    ByValPages::Slot slot;
+
+    bool Released() const { return slot.storage == nullptr; }
+};
+
+class BindingUserdata {
+  public:
+    BindingUserdata() = delete;
+
+    // The header of the binding userdata at `index`, or null for any other value. Never raises.
+    static UserdataHeader* From(lua_State* L, int index) noexcept;
+    static ByObjUserdata* AsByObj(UserdataHeader* header) {
+        return header != nullptr && header->kind == UserdataKind::ByObj
+                   ? reinterpret_cast<ByObjUserdata*>(header)
+                   : nullptr;
+    }
+    static ByValUserdata* AsByVal(UserdataHeader* header) {
+        return header != nullptr && header->kind == UserdataKind::ByVal
+                   ? reinterpret_cast<ByValUserdata*>(header)
+                   : nullptr;
+    }
+    static const char* KindName(UserdataKind kind) { return kind == UserdataKind::ByObj ? "byobj" : "byval"; }
+
+    // The object as a pointer to its record's type, or null (destroyed, released, collected).
+    static void* Self(UserdataHeader* header) noexcept;
+    // The host value the userdata carries (structures: a fresh copy). False when it is gone or the copy
+    // cannot be made.
+    static bool ToValue(UserdataHeader* header, Platform::Value& out) noexcept;
+
+    // Finalizers, shared by every binding metatable of the kind.
+    static int ByObjGc(lua_State* L);
+    static int ByValGc(lua_State* L);
+};
+
+}  // namespace ZLua

@@ -1,0 +1,658 @@
+#include "lua_bridge/binding/instance_metatables.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lua_bridge/binding/arg_buffer.h"
+#include "lua_bridge/binding/binding_keys.h"
+#include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/metatable_seal.h"
+#include "lua_bridge/binding/overload_set.h"
+#include "lua_bridge/binding/value_crossing.h"
+
+namespace ZLua {
+namespace {
+
+using Platform::IndexerInfo;
+using Platform::TypeInfo;
+using Platform::Value;
+
+const Platform::FieldType& AnyType() {
+    static const Platform::FieldType type{Platform::FieldKind::Any};
+    return type;
+}
+
+TypeRecord& RecordUpvalue(lua_State* L, int upvalue) {
+    return *static_cast<TypeRecord*>(lua_touserdata(L, lua_upvalueindex(upvalue)));
+}
+
+const IndexerInfo* FindIndexer(const TypeInfo& type, const TypeInfo*& declaring) {
+    for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+        if (t->indexer) {
+            declaring = t;
+            return &*t->indexer;
+        }
+    }
+    return nullptr;
+}
+
+std::string KeyText(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, index, &length);
+            return std::string(text, length);
+        }
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, index) != 0) {
+                return std::to_string(lua_tointeger(L, index));
+            }
+            return fmt::format("{}", lua_tonumber(L, index));
+        default:
+            return luaL_typename(L, index);
+    }
+}
+
+bool FailMissing(BindingDomain& domain, const TypeInfo& type, lua_State* L, int keyIndex) noexcept {
+    try {
+        return domain.Fail("zlua: member not found: {}.{}", type.fullName, KeyText(L, keyIndex));
+    } catch (...) {
+        return domain.FailText("not enough memory");
+    }
+}
+
+bool FailNotWritable(BindingDomain& domain, const TypeInfo& type, lua_State* L, int keyIndex) noexcept {
+    try {
+        return domain.Fail("zlua: member not writable: {}.{}", type.fullName, KeyText(L, keyIndex));
+    } catch (...) {
+        return domain.FailText("not enough memory");
+    }
+}
+
+struct Instance {
+    UserdataHeader* header = nullptr;
+    void* object = nullptr;
+
+    // The object as a pointer to `declaring` (the type or a base of it).
+    void* As(const TypeInfo& declaring) const { return header->record->type->CastTo(object, declaring); }
+};
+
+bool ResolveInstance(BindingDomain& domain, lua_State* L, const TypeRecord& record,
+                     Instance& instance) noexcept {
+    UserdataHeader* header = BindingUserdata::From(L, 1);
+    if (header == nullptr || header->record->isCallable ||
+        !header->record->type->IsSameOrSubclassOf(*record.type)) {
+        return domain.Fail("zlua argument mismatch: object is not of type: {}", record.type->fullName);
+    }
+    instance.header = header;
+    instance.object = BindingUserdata::Self(header);
+    if (instance.object != nullptr) {
+        return true;
+    }
+    if (header->kind == UserdataKind::ByVal) {
+        return domain.FailText("zlua: ByVal userdata has been released");
+    }
+    return domain.Fail("zlua: host object has been destroyed: {}", header->record->type->fullName);
+}
+
+template <typename F>
+bool RunHost(BindingDomain& domain, F&& call) noexcept {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        return domain.FailText(e.what());
+    } catch (...) {
+        return domain.FailText("zlua: host member failed");
+    }
+}
+
+bool ReadMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
+                const MemberEntry& entry) noexcept {
+    Instance instance;
+    if (!ResolveInstance(domain, L, record, instance)) {
+        return false;
+    }
+    const Platform::MemberInfo& member = *entry.member;
+    if (!member.CanRead()) {
+        return domain.FailText(member.isField ? "zlua: field is write-only" : "zlua: property has no getter");
+    }
+    const void* target = instance.As(*entry.declaring);
+    if (!RunHost(domain, [&] { domain.PendingResult() = member.get(target); })) {
+        return false;
+    }
+    domain.SetPendingType(&member.type, nullptr);
+    return true;
+}
+
+bool WriteMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
+                 const MemberEntry& entry) noexcept {
+    const Platform::MemberInfo& member = *entry.member;
+    if (!member.CanWrite()) {
+        if (member.isField) {
+            return domain.FailText("zlua: field is read-only");
+        }
+        return domain.Fail("zlua: property is read-only: {}.{}", record.type->fullName, member.name);
+    }
+    Instance instance;
+    if (!ResolveInstance(domain, L, record, instance)) {
+        return false;
+    }
+    Value value;
+    if (!ValueCrossing::CheckFast(domain, L, 3, member.type, 1, value)) {
+        return false;
+    }
+    void* target = instance.As(*entry.declaring);
+    return RunHost(domain, [&] { member.set(target, value); });
+}
+
+// Index values from consecutive stack slots, starting at `first`.
+bool KeysFromSlots(BindingDomain& domain, lua_State* L, const IndexerInfo& indexer, int first,
+                   ArgBuffer& keys) {
+    const size_t count = indexer.indexes.size();
+    if (!keys.Reserve(count)) {
+        return domain.FailText("not enough memory");
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!ValueCrossing::Check(domain, L, first + static_cast<int>(i), indexer.indexes[i],
+                                  static_cast<int>(i) + 1, keys[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Index values from the key of obj[key]: the key itself, or a table of them for several indexes.
+bool KeysFromKey(BindingDomain& domain, lua_State* L, const IndexerInfo& indexer, int keyIndex,
+                 ArgBuffer& keys) {
+    const size_t count = indexer.indexes.size();
+    if (count == 1) {
+        return KeysFromSlots(domain, L, indexer, keyIndex, keys);
+    }
+    if (lua_type(L, keyIndex) != LUA_TTABLE || lua_rawlen(L, keyIndex) != count) {
+        return domain.Fail("zlua: expected {} index argument(s)", count);
+    }
+    if (!keys.Reserve(count)) {
+        return domain.FailText("not enough memory");
+    }
+    for (size_t i = 0; i < count; ++i) {
+        lua_rawgeti(L, keyIndex, static_cast<lua_Integer>(i) + 1);
+        const bool ok =
+            ValueCrossing::Check(domain, L, -1, indexer.indexes[i], static_cast<int>(i) + 1, keys[i]);
+        lua_pop(L, 1);
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class KeyForm { Key, Slots };
+
+bool ReadIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record, int keyIndex,
+                 KeyForm form) noexcept {
+    const TypeInfo* declaring = nullptr;
+    const IndexerInfo* indexer = FindIndexer(*record.type, declaring);
+    Instance instance;
+    if (!ResolveInstance(domain, L, record, instance)) {
+        return false;
+    }
+    if (!indexer->get) {
+        return domain.FailText("zlua: invalid index getter");
+    }
+    ArgBuffer keys;
+    const bool haveKeys = form == KeyForm::Key ? KeysFromKey(domain, L, *indexer, keyIndex, keys)
+                                               : KeysFromSlots(domain, L, *indexer, keyIndex, keys);
+    if (!haveKeys) {
+        return false;
+    }
+    void* target = instance.As(*declaring);
+    if (!RunHost(domain, [&] { domain.PendingResult() = indexer->get(target, keys.View()); })) {
+        return false;
+    }
+    domain.SetPendingType(&indexer->value, nullptr);
+    return true;
+}
+
+bool WriteIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record, int keyIndex, int valueIndex,
+                  KeyForm form) noexcept {
+    const TypeInfo* declaring = nullptr;
+    const IndexerInfo* indexer = FindIndexer(*record.type, declaring);
+    if (!indexer->set) {
+        return domain.FailText("zlua: invalid index setter");
+    }
+    Instance instance;
+    if (!ResolveInstance(domain, L, record, instance)) {
+        return false;
+    }
+    ArgBuffer keys;
+    const bool haveKeys = form == KeyForm::Key ? KeysFromKey(domain, L, *indexer, keyIndex, keys)
+                                               : KeysFromSlots(domain, L, *indexer, keyIndex, keys);
+    if (!haveKeys) {
+        return false;
+    }
+    Value value;
+    if (!ValueCrossing::Check(domain, L, valueIndex, indexer->value,
+                              static_cast<int>(indexer->indexes.size()) + 1, value)) {
+        return false;
+    }
+    void* target = instance.As(*declaring);
+    return RunHost(domain, [&] { indexer->set(target, keys.View(), value); });
+}
+
+bool HasStringIndexer(const TypeInfo& type) {
+    const TypeInfo* declaring = nullptr;
+    const IndexerInfo* indexer = FindIndexer(type, declaring);
+    return indexer != nullptr && indexer->indexes.size() == 1 &&
+           indexer->indexes.front().kind == Platform::FieldKind::String;
+}
+
+// Member lookup after the methods table missed; the members table is upvalue 2.
+bool IndexSlow(lua_State* L, const TypeRecord& record) noexcept {
+    BindingDomain& domain = *record.domain;
+    const TypeInfo* declaring = nullptr;
+    const bool hasIndexer = FindIndexer(*record.type, declaring) != nullptr;
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(2));
+        const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        if (entry != nullptr) {
+            return ReadMember(domain, L, record, *entry);
+        }
+        if (HasStringIndexer(*record.type)) {
+            return ReadIndexer(domain, L, record, 2, KeyForm::Key);
+        }
+        return FailMissing(domain, *record.type, L, 2);
+    }
+    if (hasIndexer) {
+        return ReadIndexer(domain, L, record, 2, KeyForm::Key);
+    }
+    return FailMissing(domain, *record.type, L, 2);
+}
+
+bool NewIndexSlow(lua_State* L, const TypeRecord& record) noexcept {
+    BindingDomain& domain = *record.domain;
+    const TypeInfo* declaring = nullptr;
+    const bool hasIndexer = FindIndexer(*record.type, declaring) != nullptr;
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(2));
+        const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        if (entry != nullptr) {
+            return WriteMember(domain, L, record, *entry);
+        }
+        if (HasStringIndexer(*record.type)) {
+            return WriteIndexer(domain, L, record, 2, 3, KeyForm::Key);
+        }
+        return FailNotWritable(domain, *record.type, L, 2);
+    }
+    if (hasIndexer) {
+        return WriteIndexer(domain, L, record, 2, 3, KeyForm::Key);
+    }
+    return FailNotWritable(domain, *record.type, L, 2);
+}
+
+bool ToStringSlow(lua_State* L, BindingDomain& domain) noexcept {
+    UserdataHeader* header = BindingUserdata::From(L, 1);
+    if (header == nullptr) {
+        return domain.FailText("zlua: userdata must have a kind field");
+    }
+    const TypeInfo& type = *header->record->type;
+    try {
+        if (header->record->isCallable) {
+            domain.NameBuffer() = type.fullName;
+            return true;
+        }
+        void* object = BindingUserdata::Self(header);
+        if (object == nullptr) {
+            if (header->kind == UserdataKind::ByVal) {
+                return domain.FailText("zlua: ByVal userdata has been released");
+            }
+            return domain.Fail("zlua: host object has been destroyed: {}", type.fullName);
+        }
+        for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+            if (t->toString) {
+                try {
+                    domain.NameBuffer() = t->toString(type.CastTo(object, *t));
+                } catch (...) {
+                    return domain.FailText("zlua: failed to invoke ToString method");
+                }
+                return true;
+            }
+        }
+        domain.NameBuffer() = type.fullName;
+        return true;
+    } catch (...) {
+        return domain.FailText("not enough memory");
+    }
+}
+
+// What the methods and members tables are made of, gathered without touching the Lua state.
+bool PrepareMethods(BindingDomain& domain, const TypeInfo& type) noexcept {
+    try {
+        std::vector<std::string_view> names;
+        const auto addName = [&names](std::string_view name) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+        };
+        const auto addMethod = [&addName](const Platform::MethodInfo& method) {
+            addName(method.name);
+            for (const std::string& alias : method.aliases) {
+                addName(alias);
+            }
+        };
+        for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+            for (const Platform::MethodInfo& method : t->methods) {
+                if (!method.isStatic) {
+                    addMethod(method);
+                }
+            }
+        }
+        for (const TypeInfo* extension : OverloadSet::ExtensionClasses(type, true)) {
+            for (const Platform::MethodInfo& method : extension->methods) {
+                if (method.isStatic && !method.params.empty()) {
+                    addMethod(method);
+                }
+            }
+        }
+        std::vector<OverloadSet*>& sets = domain.ScratchSets();
+        sets.clear();
+        for (const std::string_view name : names) {
+            if (OverloadSet* set = domain.Overloads(type, name, OverloadKind::Instance)) {
+                sets.push_back(set);
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PrepareMembers(BindingDomain& domain, const TypeInfo& type) noexcept {
+    try {
+        std::vector<MemberEntry*>& entries = domain.ScratchMembers();
+        entries.clear();
+        for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+            for (const Platform::MemberInfo& member : t->members) {
+                const bool hidden =
+                    std::any_of(entries.begin(), entries.end(),
+                                [&member](const MemberEntry* e) { return e->member->name == member.name; });
+                if (!hidden) {
+                    entries.push_back(domain.AddMemberEntry(member, *t));
+                }
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SetRecordClosure(lua_State* L, TypeRecord& record, lua_CFunction function, const char* field) {
+    lua_pushlightuserdata(L, &record);
+    lua_pushcclosure(L, function, 1);
+    lua_setfield(L, -2, field);
+}
+
+}  // namespace
+
+void InstanceMetatables::Push(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    if (record.metatableSlot != 0) {
+        domain.PushSlot(L, record.metatableSlot);
+        return;
+    }
+    Build(domain, L, record);
+    lua_pushvalue(L, -1);
+    record.metatableSlot = domain.StoreInSlot(L);
+}
+
+void InstanceMetatables::PushMethodsTable(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    const std::vector<OverloadSet*>& sets = domain.ScratchSets();
+    lua_createtable(L, 0, static_cast<int>(sets.size()) + 2);
+    for (OverloadSet* set : sets) {
+        lua_pushlstring(L, set->Name().data(), set->Name().size());
+        set->PushClosure(L);
+        lua_rawset(L, -3);
+    }
+    const TypeInfo* declaring = nullptr;
+    if (FindIndexer(*record.type, declaring) == nullptr) {
+        return;
+    }
+    // obj:get(i, ...) and obj:set(i, ..., v), for indexers of several indexes, unless the type has its own.
+    const std::pair<const char*, lua_CFunction> accessors[] = {{"get", &IndexerGetMethod},
+                                                               {"set", &IndexerSetMethod}};
+    for (const auto& [name, function] : accessors) {
+        if (lua_getfield(L, -1, name) == LUA_TNIL) {
+            lua_pop(L, 1);
+            SetRecordClosure(L, record, function, name);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+}
+
+void InstanceMetatables::PushMembersTable(BindingDomain& domain, lua_State* L, TypeRecord&) {
+    const std::vector<MemberEntry*>& entries = domain.ScratchMembers();
+    lua_createtable(L, 0, static_cast<int>(entries.size()));
+    for (MemberEntry* entry : entries) {
+        lua_pushlstring(L, entry->member->name.data(), entry->member->name.size());
+        lua_pushlightuserdata(L, entry);
+        lua_rawset(L, -3);
+    }
+}
+
+void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    if (record.isCallable) {
+        BuildCallable(L, record);
+        return;
+    }
+    const TypeInfo& type = *record.type;
+    if (!PrepareMethods(domain, type) || !PrepareMembers(domain, type)) {
+        luaL_error(L, "not enough memory");
+    }
+    const TypeInfo* declaring = nullptr;
+    const bool sealed = domain.ScratchMembers().empty() && FindIndexer(type, declaring) == nullptr;
+    lua_createtable(L, 0, 10);
+    lua_pushlightuserdata(L, &record);
+    lua_rawsetp(L, -2, &BindingKeys::Record);
+    lua_pushlstring(L, type.fullName.data(), type.fullName.size());
+    lua_setfield(L, -2, "__name");
+    PushMethodsTable(domain, L, record);
+    if (sealed) {
+        lua_createtable(L, 0, 1);
+        SetRecordClosure(L, record, &MissingMember, "__index");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, -2, "__index");
+        lua_createtable(L, 0, 0);
+        lua_createtable(L, 0, 1);
+        SetRecordClosure(L, record, &RefuseWrite, "__newindex");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, -2, "__newindex");
+    } else {
+        PushMembersTable(domain, L, record);
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_pushlightuserdata(L, &record);
+        lua_pushcclosure(L, &Index, 3);
+        lua_setfield(L, -4, "__index");
+        lua_pushlightuserdata(L, &record);
+        lua_pushcclosure(L, &NewIndex, 3);
+        lua_setfield(L, -2, "__newindex");
+    }
+    SetRecordClosure(L, record, &ToString, "__tostring");
+    lua_pushcfunction(L, &Equal);
+    lua_setfield(L, -2, "__eq");
+    lua_pushcfunction(L, type.isStruct ? &BindingUserdata::ByValGc : &BindingUserdata::ByObjGc);
+    lua_setfield(L, -2, "__gc");
+    if (type.isStruct) {
+        lua_pushcfunction(L, &ByValClose);
+        lua_setfield(L, -2, "__close");
+    }
+    if (sealed) {
+        lua_pushcfunction(L, &MetatableSeal::Seal);
+        lua_pushvalue(L, -2);
+        lua_call(L, 1, 0);
+    }
+}
+
+void InstanceMetatables::BuildCallable(lua_State* L, TypeRecord& record) {
+    lua_createtable(L, 0, 8);
+    lua_pushlightuserdata(L, &record);
+    lua_rawsetp(L, -2, &BindingKeys::Record);
+    lua_pushlstring(L, record.type->fullName.data(), record.type->fullName.size());
+    lua_setfield(L, -2, "__name");
+    SetRecordClosure(L, record, &CallableCall, "__call");
+    SetRecordClosure(L, record, &ToString, "__tostring");
+    SetRecordClosure(L, record, &MissingMember, "__index");
+    SetRecordClosure(L, record, &RefuseWrite, "__newindex");
+    lua_pushcfunction(L, &Equal);
+    lua_setfield(L, -2, "__eq");
+    lua_pushcfunction(L, &BindingUserdata::ByObjGc);
+    lua_setfield(L, -2, "__gc");
+}
+
+int InstanceMetatables::Index(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+        return 1;
+    }
+    lua_pop(L, 1);
+    TypeRecord& record = RecordUpvalue(L, 3);
+    record.domain->StepIfDue(L);
+    if (!IndexSlow(L, record)) {
+        record.domain->Raise(L);
+    }
+    record.domain->PushPending(L);
+    return 1;
+}
+
+int InstanceMetatables::NewIndex(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L, 3);
+    if (!NewIndexSlow(L, record)) {
+        record.domain->Raise(L);
+    }
+    return 0;
+}
+
+int InstanceMetatables::MissingMember(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L, 1);
+    FailMissing(*record.domain, *record.type, L, 2);
+    record.domain->Raise(L);
+}
+
+int InstanceMetatables::RefuseWrite(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L, 1);
+    FailNotWritable(*record.domain, *record.type, L, 2);
+    record.domain->Raise(L);
+}
+
+int InstanceMetatables::IndexerGetMethod(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L, 1);
+    BindingDomain& domain = *record.domain;
+    const TypeInfo* declaring = nullptr;
+    const size_t count = FindIndexer(*record.type, declaring)->indexes.size();
+    if (static_cast<size_t>(std::max(lua_gettop(L) - 1, 0)) != count) {
+        domain.Fail("zlua: get expects {} index argument(s)", count);
+        domain.Raise(L);
+    }
+    if (!ReadIndexer(domain, L, record, 2, KeyForm::Slots)) {
+        domain.Raise(L);
+    }
+    domain.PushPending(L);
+    return 1;
+}
+
+int InstanceMetatables::IndexerSetMethod(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L, 1);
+    BindingDomain& domain = *record.domain;
+    const TypeInfo* declaring = nullptr;
+    const size_t count = FindIndexer(*record.type, declaring)->indexes.size();
+    if (static_cast<size_t>(std::max(lua_gettop(L) - 1, 0)) != count + 1) {
+        domain.Fail("zlua: set expects {} index argument(s) and a value", count);
+        domain.Raise(L);
+    }
+    if (!WriteIndexer(domain, L, record, 2, static_cast<int>(count) + 2, KeyForm::Slots)) {
+        domain.Raise(L);
+    }
+    return 0;
+}
+
+int InstanceMetatables::ToString(lua_State* L) {
+    BindingDomain& domain = *RecordUpvalue(L, 1).domain;
+    if (!ToStringSlow(L, domain)) {
+        domain.Raise(L);
+    }
+    lua_pushlstring(L, domain.NameBuffer().data(), domain.NameBuffer().size());
+    return 1;
+}
+
+int InstanceMetatables::Equal(lua_State* L) {
+    const ByObjUserdata* a = BindingUserdata::AsByObj(BindingUserdata::From(L, 1));
+    const ByObjUserdata* b = BindingUserdata::AsByObj(BindingUserdata::From(L, 2));
+    lua_pushboolean(
+        L, a != nullptr && b != nullptr && a->Identity() != nullptr && a->Identity() == b->Identity());
+    return 1;
+}
+
+int InstanceMetatables::ByValClose(lua_State* L) {
+    return BindingUserdata::ByValGc(L);
+}
+
+namespace {
+
+int CallableInvoke(lua_State* L, TypeRecord& record) noexcept {
+    BindingDomain& domain = *record.domain;
+    ByObjUserdata* object = BindingUserdata::AsByObj(BindingUserdata::From(L, 1));
+    if (object == nullptr || object->hold != ObjectHold::Callable) {
+        domain.FailText("zlua: argument mismatch: expected delegate");
+        return -1;
+    }
+    const Platform::CallableSignature* signature = record.signature.get();
+    const auto argc = static_cast<size_t>(std::max(lua_gettop(L) - 1, 0));
+    if (signature != nullptr && argc != signature->params.size()) {
+        domain.Fail("zlua: argument mismatch: delegate invoke expects {} argument(s), got {}",
+                    signature->params.size(), argc);
+        return -1;
+    }
+    ArgBuffer args;
+    if (!args.Reserve(argc)) {
+        domain.FailText("not enough memory");
+        return -1;
+    }
+    for (size_t i = 0; i < argc; ++i) {
+        const Platform::FieldType& type = signature != nullptr ? signature->params[i] : AnyType();
+        if (!ValueCrossing::Check(domain, L, static_cast<int>(i) + 2, type, static_cast<int>(i) + 1,
+                                  args[i])) {
+            return -1;
+        }
+    }
+    if (!RunHost(domain, [&] { domain.PendingResult() = object->callable->Invoke(args.View()); })) {
+        return -1;
+    }
+    if (signature != nullptr && !signature->result) {
+        return 0;
+    }
+    domain.SetPendingType(signature != nullptr ? signature->result.get() : &AnyType(), nullptr);
+    return 1;
+}
+
+}  // namespace
+
+int InstanceMetatables::CallableCall(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L, 1);
+    const int results = CallableInvoke(L, record);
+    if (results < 0) {
+        record.domain->Raise(L);
+    }
+    if (results > 0) {
+        record.domain->PushPending(L);
+    }
+    return results;
+}
+
+}  // namespace ZLua

@@ -1,0 +1,381 @@
+#include "lua_bridge/binding/overload_set.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+
+#include "lua_bridge/binding/arg_buffer.h"
+#include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/value_crossing.h"
+#include "platform/engine/debug.h"
+
+namespace ZLua {
+namespace {
+
+using Platform::FieldType;
+using Platform::MethodInfo;
+using Platform::TypeInfo;
+
+bool SameType(const FieldType& a, const FieldType& b);
+
+bool SameElement(const std::shared_ptr<const FieldType>& a, const std::shared_ptr<const FieldType>& b) {
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return SameType(*a, *b);
+}
+
+bool SameType(const FieldType& a, const FieldType& b) {
+    if (a.kind != b.kind || a.intType != b.intType || a.Type() != b.Type() ||
+        !SameElement(a.element, b.element)) {
+        return false;
+    }
+    if (a.signature && b.signature) {
+        return a.signature->fullName == b.signature->fullName;
+    }
+    return !a.signature && !b.signature;
+}
+
+// True when both take the same script-visible parameters (an override, or a duplicate).
+bool SameParams(const OverloadCandidate& a, const OverloadCandidate& b) {
+    const size_t count = a.params->size() - a.first;
+    if (count != b.params->size() - b.first) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!SameType((*a.params)[a.first + i].type, (*b.params)[b.first + i].type)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Named(const MethodInfo& method, std::string_view name) {
+    return method.name == name ||
+           std::find(method.aliases.begin(), method.aliases.end(), name) != method.aliases.end();
+}
+
+// An extension method of `owner`: a static method whose first parameter takes the object.
+bool ExtendsOwner(const MethodInfo& method, const TypeInfo& owner) {
+    if (!method.isStatic || method.params.empty()) {
+        return false;
+    }
+    const FieldType& self = method.params.front().type;
+    if (self.kind != Platform::FieldKind::Object && self.kind != Platform::FieldKind::Struct) {
+        return false;
+    }
+    const TypeInfo* target = self.Type();
+    return target != nullptr && owner.IsSameOrSubclassOf(*target);
+}
+
+OverloadCandidate MethodCandidate(const MethodInfo& method, const TypeInfo& declaring, bool extension) {
+    OverloadCandidate candidate;
+    candidate.method = &method;
+    candidate.declaring = &declaring;
+    candidate.params = &method.params;
+    candidate.extension = extension;
+    candidate.first = extension ? 1 : 0;
+    candidate.maxArgs = method.params.size() - candidate.first;
+    candidate.minArgs = std::max(method.MinArgs(), candidate.first) - candidate.first;
+    return candidate;
+}
+
+// Destroys a result built in place (nothing to do for scalars).
+struct ResultGuard {
+    Platform::Value* value;
+    ~ResultGuard() {
+        if (value->index() > ArgBuffer::ScalarIndexMax) {
+            std::destroy_at(value);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<const TypeInfo*> OverloadSet::ExtensionClasses(const TypeInfo& type, bool log) {
+    std::vector<const TypeInfo*> classes;
+    for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
+        for (const auto& entry : t->extensionTypes) {
+            if (entry == nullptr) {
+                if (log) {
+                    Platform::Debug::LogWarning("[ZLua] [LuaExtension] contains a null extension type");
+                }
+                continue;
+            }
+            const TypeInfo* extension = entry();
+            if (extension == nullptr) {
+                if (log) {
+                    Platform::Debug::LogWarning("[ZLua] [LuaExtension] extension type could not be resolved");
+                }
+                continue;
+            }
+            if (std::find(classes.begin(), classes.end(), extension) == classes.end()) {
+                classes.push_back(extension);
+            }
+        }
+    }
+    return classes;
+}
+
+std::unique_ptr<OverloadSet> OverloadSet::Build(BindingDomain& domain, const TypeInfo& owner,
+                                                std::string_view name, OverloadKind kind) {
+    auto set = std::make_unique<OverloadSet>(domain, owner, std::string(name), kind);
+    if (kind == OverloadKind::Constructor) {
+        for (const Platform::ConstructorInfo& constructor : owner.constructors) {
+            OverloadCandidate candidate;
+            candidate.constructor = &constructor;
+            candidate.declaring = &owner;
+            candidate.params = &constructor.params;
+            candidate.minArgs = constructor.MinArgs();
+            candidate.maxArgs = constructor.params.size();
+            set->candidates_.push_back(candidate);
+        }
+    } else {
+        const bool isStatic = kind == OverloadKind::Static;
+        for (const TypeInfo* t = &owner; t != nullptr; t = t->base) {
+            for (const MethodInfo& method : t->methods) {
+                if (method.isStatic == isStatic && Named(method, name)) {
+                    set->Add(MethodCandidate(method, *t, false));
+                }
+            }
+        }
+        if (!isStatic) {
+            for (const TypeInfo* extension : ExtensionClasses(owner, false)) {
+                for (const MethodInfo& method : extension->methods) {
+                    if (Named(method, name) && ExtendsOwner(method, owner)) {
+                        set->Add(MethodCandidate(method, *extension, true));
+                    }
+                }
+            }
+        }
+    }
+    if (set->candidates_.empty()) {
+        return nullptr;
+    }
+    return set;
+}
+
+OverloadSet::OverloadSet(BindingDomain& domain, const TypeInfo& owner, std::string name, OverloadKind kind)
+    : domain_(domain), owner_(owner), name_(std::move(name)), kind_(kind) {}
+
+void OverloadSet::Add(const OverloadCandidate& candidate) {
+    for (const OverloadCandidate& existing : candidates_) {
+        if (!SameParams(existing, candidate)) {
+            continue;
+        }
+        // A more derived type's overload (or an own method over an extension) hides this one.
+        if (existing.declaring == candidate.declaring && existing.extension == candidate.extension) {
+            duplicate_ = true;
+        }
+        return;
+    }
+    candidates_.push_back(candidate);
+}
+
+void OverloadSet::PushClosure(lua_State* L) {
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, &OverloadSet::Call, 1);
+}
+
+int OverloadSet::Call(lua_State* L) {
+    auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    set->domain_.StepIfDue(L);
+    const int results = set->Invoke(L);
+    if (results == PushedResult) {
+        return 1;
+    }
+    if (results < 0) {
+        set->domain_.Raise(L);
+    }
+    if (results > 0) {
+        set->domain_.PushPending(L);
+    }
+    return results;
+}
+
+int OverloadSet::Invoke(lua_State* L) noexcept {
+    if (duplicate_) {
+        domain_.Fail("zlua: duplicate instance method: {}.{}", owner_.fullName, name_);
+        return -1;
+    }
+    const int first = kind_ == OverloadKind::Static ? 1 : 2;
+    const int top = lua_gettop(L);
+    const int argc = top >= first ? top - first + 1 : 0;
+    SelfRef self;
+    if (kind_ == OverloadKind::Instance && !ResolveSelf(L, self)) {
+        return -1;
+    }
+    const OverloadCandidate* candidate = Choose(L, first, argc);
+    if (candidate == nullptr) {
+        return -1;
+    }
+    return Run(L, *candidate, self, first, argc);
+}
+
+bool OverloadSet::ResolveSelf(lua_State* L, SelfRef& self) noexcept {
+    UserdataHeader* header = BindingUserdata::From(L, 1);
+    if (header == nullptr || header->record->isCallable ||
+        !header->record->type->IsSameOrSubclassOf(owner_)) {
+        return domain_.Fail("zlua argument mismatch: object is not of type: {}", owner_.fullName);
+    }
+    self.header = header;
+    self.object = BindingUserdata::Self(header);
+    if (self.object != nullptr) {
+        return true;
+    }
+    if (header->kind == UserdataKind::ByVal) {
+        return domain_.FailText("zlua: ByVal userdata has been released");
+    }
+    return domain_.Fail("zlua: host object has been destroyed: {}", header->record->type->fullName);
+}
+
+bool OverloadSet::FailCount(const OverloadCandidate& candidate, int argc) noexcept {
+    const size_t min = candidate.minArgs;
+    const size_t max = candidate.maxArgs;
+    if (kind_ == OverloadKind::Constructor) {
+        if (min == max) {
+            return domain_.Fail(
+                "zlua: argument mismatch: constructor expects {} argument(s), but {} were given", min, argc);
+        }
+        return domain_.Fail(
+            "zlua: argument mismatch: constructor expects {}..{} argument(s), but {} were given", min, max,
+            argc);
+    }
+    if (max == 0) {
+        return domain_.Fail("zlua: {}.{} expects no arguments", owner_.fullName, name_);
+    }
+    if (min == max) {
+        return domain_.Fail("zlua: argument mismatch: expected {} argument(s), got {}", min, argc);
+    }
+    return domain_.Fail("zlua: argument mismatch: expected {}..{} argument(s), got {}", min, max, argc);
+}
+
+const OverloadCandidate* OverloadSet::Choose(lua_State* L, int first, int argc) noexcept {
+    const auto count = static_cast<size_t>(argc);
+    if (candidates_.size() == 1) {
+        const OverloadCandidate& only = candidates_.front();
+        if (count < only.minArgs || count > only.maxArgs) {
+            FailCount(only, argc);
+            return nullptr;
+        }
+        return &only;
+    }
+    const OverloadCandidate* best = nullptr;
+    int bestScore = 0;
+    bool tie = false;
+    for (const OverloadCandidate& candidate : candidates_) {
+        if (count < candidate.minArgs || count > candidate.maxArgs) {
+            continue;
+        }
+        int total = 0;
+        bool fits = true;
+        for (size_t i = 0; i < count && fits; ++i) {
+            const int score = ValueCrossing::Score(L, first + static_cast<int>(i),
+                                                   (*candidate.params)[candidate.first + i].type);
+            fits = score >= 0;
+            total += score;
+        }
+        if (!fits) {
+            continue;
+        }
+        total -= static_cast<int>(candidate.maxArgs - count);
+        if (best == nullptr || total > bestScore) {
+            best = &candidate;
+            bestScore = total;
+            tie = false;
+        } else if (total == bestScore) {
+            tie = true;
+        }
+    }
+    const bool constructor = kind_ == OverloadKind::Constructor;
+    if (best == nullptr) {
+        if (constructor) {
+            domain_.Fail("zlua: no matching overload for type: {}", owner_.fullName);
+        } else {
+            domain_.Fail("zlua: no matching overload of {}.{}", owner_.fullName, name_);
+        }
+        return nullptr;
+    }
+    if (tie) {
+        if (constructor) {
+            domain_.Fail("zlua: ambiguous constructor found: {}", owner_.fullName);
+        } else {
+            domain_.Fail("zlua: ambiguous method found: {}.{}", owner_.fullName, name_);
+        }
+        return nullptr;
+    }
+    return best;
+}
+
+int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const SelfRef& self, int first,
+                     int argc) noexcept {
+    const std::vector<Platform::ParamInfo>& params = *candidate.params;
+    ArgBuffer args;
+    if (!args.Reserve(params.size())) {
+        domain_.FailText("not enough memory");
+        return -1;
+    }
+    void* target = nullptr;
+    if (kind_ == OverloadKind::Instance) {
+        if (candidate.extension) {
+            if (!BindingUserdata::ToValue(self.header, args[0])) {
+                domain_.FailText("not enough memory");
+                return -1;
+            }
+        } else {
+            target = self.header->record->type->CastTo(self.object, *candidate.declaring);
+            if (target == nullptr) {
+                domain_.Fail("zlua argument mismatch: object is not of type: {}",
+                             candidate.declaring->fullName);
+                return -1;
+            }
+        }
+    }
+    const auto count = static_cast<size_t>(argc);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = candidate.first + i;
+        if (!ValueCrossing::CheckFast(domain_, L, first + static_cast<int>(i), params[at].type,
+                                      static_cast<int>(i) + 1, args[at])) {
+            return -1;
+        }
+    }
+    // Built in place from the host's result: a moved-into value would cost a visit more per call.
+    alignas(Platform::Value) std::byte resultStorage[sizeof(Platform::Value)];
+    Platform::Value* resultValue = nullptr;
+    try {
+        for (size_t at = candidate.first + count; at < params.size(); ++at) {
+            args[at] = *params[at].defaultValue;
+        }
+        if (candidate.constructor != nullptr) {
+            resultValue = new (resultStorage) Platform::Value(candidate.constructor->create(args.View()));
+        } else {
+            resultValue = new (resultStorage) Platform::Value(candidate.method->invoke(target, args.View()));
+        }
+    } catch (const std::exception& e) {
+        domain_.FailText(e.what());
+        return -1;
+    } catch (...) {
+        domain_.Fail("zlua: {}.{} failed", owner_.fullName, name_);
+        return -1;
+    }
+    const ResultGuard guard{resultValue};
+    Platform::Value& result = *resultValue;
+    if (candidate.constructor != nullptr) {
+        domain_.PendingResult() = std::move(result);
+        domain_.SetPendingType(nullptr, &owner_);
+        return 1;
+    }
+    const Platform::FieldType& resultType = candidate.method->result;
+    if (resultType.kind == Platform::FieldKind::Void) {
+        return 0;
+    }
+    if (ValueCrossing::PushScalar(L, resultType, result)) {
+        return PushedResult;
+    }
+    domain_.PendingResult() = std::move(result);
+    domain_.SetPendingType(&resultType, nullptr);
+    return 1;
+}
+
+}  // namespace ZLua

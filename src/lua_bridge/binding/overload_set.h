@@ -1,0 +1,81 @@
+// The overloads that one script-visible name stands for (a static method, an instance method with its
+// bases' and extension overloads, or the constructors of a type), and the call that picks one of them and
+// runs it. Each set is pushed to scripts as a C closure whose upvalue points here.
+//
+// Candidates are kept in declaration order, the type's own before its bases', extension methods last. A
+// call keeps the candidates whose argument count fits (trailing defaults may be left out) and scores each
+// argument with ValueCrossing::Score; the highest total wins, one point less per default filled in. A
+// single candidate gets the exact refusal of the first argument that does not fit.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/lua_api.h"
+#include "platform/engine/type_info.h"
+
+namespace ZLua {
+
+struct UserdataHeader;
+
+struct OverloadCandidate {
+    const Platform::MethodInfo* method = nullptr;
+    const Platform::ConstructorInfo* constructor = nullptr;
+    const Platform::TypeInfo* declaring = nullptr;
+    const std::vector<Platform::ParamInfo>* params = nullptr;
+    // Extension methods: the object goes to params[0]; scripts pass the rest.
+    size_t first = 0;
+    size_t minArgs = 0;
+    size_t maxArgs = 0;
+    bool extension = false;
+};
+
+class OverloadSet {
+  public:
+    // The set of `name` on `owner`; null when there is no such member. Throws std::bad_alloc.
+    static std::unique_ptr<OverloadSet> Build(BindingDomain& domain, const Platform::TypeInfo& owner,
+                                              std::string_view name, OverloadKind kind);
+    // The classes named as extension classes of `type` and its bases, in order; unusable entries are
+    // skipped (and logged when `log` is set).
+    static std::vector<const Platform::TypeInfo*> ExtensionClasses(const Platform::TypeInfo& type, bool log);
+
+    OverloadSet(BindingDomain& domain, const Platform::TypeInfo& owner, std::string name, OverloadKind kind);
+
+    // Pushes the closure that calls this set. Raises.
+    void PushClosure(lua_State* L);
+    static int Call(lua_State* L);
+
+    const std::vector<OverloadCandidate>& Candidates() const { return candidates_; }
+    const std::string& Name() const { return name_; }
+
+  private:
+    struct SelfRef {
+        UserdataHeader* header = nullptr;
+        void* object = nullptr;
+    };
+
+    // Invoke's result when the call's one result is already on the stack.
+    static constexpr int PushedResult = 2;
+
+    // The number of results waiting in the domain (or PushedResult), or -1 with the refusal recorded.
+    int Invoke(lua_State* L) noexcept;
+    bool ResolveSelf(lua_State* L, SelfRef& self) noexcept;
+    const OverloadCandidate* Choose(lua_State* L, int first, int argc) noexcept;
+    int Run(lua_State* L, const OverloadCandidate& candidate, const SelfRef& self, int first,
+            int argc) noexcept;
+    bool FailCount(const OverloadCandidate& candidate, int argc) noexcept;
+    void Add(const OverloadCandidate& candidate);
+
+    BindingDomain& domain_;
+    const Platform::TypeInfo& owner_;
+    std::string name_;
+    OverloadKind kind_;
+    std::vector<OverloadCandidate> candidates_;
+    // Two overloads of one type with the same parameters: the type is described wrongly.
+    bool duplicate_ = false;
+};
+
+}  // namespace ZLua

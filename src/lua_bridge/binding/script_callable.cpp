@@ -1,0 +1,183 @@
+#include "lua_bridge/binding/script_callable.h"
+
+#include <fmt/format.h>
+
+#include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/lua_domain.h"
+#include "lua_bridge/lua_main_thread.h"
+#include "lua_bridge/zlua_exceptions.h"
+#include "lua_bridge/zlua_native.h"
+#include "util/exceptions.h"
+
+namespace ZLua {
+namespace {
+
+const Platform::FieldType& AnyType() {
+    static const Platform::FieldType type{Platform::FieldKind::Any};
+    return type;
+}
+
+// The identity of the live domain when `L` belongs to it. A state the native binding did not build (a bare
+// state) has no domain and cannot make callables.
+bool LiveDomainOf(lua_State* L, intptr_t& id) noexcept {
+    try {
+        if (!ZLuaNative::HasDomain()) {
+            return false;
+        }
+        LuaDomain& live = ZLuaNative::Domain();
+        if (LuaDomain::FromState(L) != &live) {
+            return false;
+        }
+        id = live.Id();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::shared_ptr<Platform::Callable> NewCallable(
+    BindingDomain& domain, intptr_t id, int ref,
+    const std::shared_ptr<const Platform::CallableSignature>* shared,
+    const Platform::CallableSignature* plain) noexcept {
+    try {
+        std::shared_ptr<const Platform::CallableSignature> signature;
+        if (shared != nullptr) {
+            signature = *shared;
+        } else if (plain != nullptr) {
+            signature = std::make_shared<const Platform::CallableSignature>(*plain);
+        }
+        return std::make_shared<ScriptCallable>(domain, id, ref, std::move(signature));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const char* SignatureName(const std::shared_ptr<const Platform::CallableSignature>* shared,
+                          const Platform::CallableSignature* plain) {
+    if (shared != nullptr && *shared) {
+        return (*shared)->fullName.c_str();
+    }
+    return plain != nullptr ? plain->fullName.c_str() : "System.Delegate";
+}
+
+}  // namespace
+
+struct ScriptCallable::Call {
+    const ScriptCallable* self;
+    std::span<const Platform::Value> args;
+    Platform::Value result;
+    bool handlerMissing = false;
+    bool resultMismatch = false;
+};
+
+ScriptCallable::ScriptCallable(BindingDomain& domain, intptr_t domainId, int refIndex,
+                               std::shared_ptr<const Platform::CallableSignature> signature)
+    : domain_(domain), domainId_(domainId), refIndex_(refIndex), signature_(std::move(signature)) {}
+
+ScriptCallable::~ScriptCallable() {
+    try {
+        ZLuaNative::AddPendingRef(domainId_, refIndex_);
+    } catch (...) {
+        // Out of memory while queueing: the reference stays until its domain is rebuilt.
+    }
+}
+
+std::shared_ptr<Platform::Callable> ScriptCallable::Make(
+    lua_State* L, int index, const std::shared_ptr<const Platform::CallableSignature>* shared,
+    const Platform::CallableSignature* plain) {
+    BindingDomain& domain = BindingDomain::Check(L);
+    intptr_t id = 0;
+    if (!LiveDomainOf(L, id)) {
+        luaL_error(L, "zlua: delegate bridge resolve failed, class:%s", SignatureName(shared, plain));
+    }
+    lua_pushvalue(L, index);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    {
+        std::shared_ptr<Platform::Callable> made = NewCallable(domain, id, ref, shared, plain);
+        if (made) {
+            return made;
+        }
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    luaL_error(L, "not enough memory");
+    return nullptr;
+}
+
+bool ScriptCallable::BelongsTo(lua_State* L) const {
+    intptr_t id = 0;
+    return LiveDomainOf(L, id) && id == domainId_;
+}
+
+Platform::Value ScriptCallable::Invoke(std::span<const Platform::Value> args) {
+    LuaMainThread::EnsureMainThread();
+    if (!ZLuaNative::HasDomain() || ZLuaNative::Domain().Id() != domainId_) {
+        throw System::InvalidOperationException(
+            "ZLua domain was Reset; discard old GetFunction delegates and re-bind.");
+    }
+    if (signature_ && args.size() != signature_->params.size()) {
+        throw System::ArgumentException(
+            fmt::format("zlua: argument mismatch: delegate invoke expects {} argument(s), got {}",
+                        signature_->params.size(), args.size()));
+    }
+    lua_State* L = domain_.MainState();
+    if (lua_checkstack(L, static_cast<int>(args.size()) + 8) == 0) {
+        throw ZLuaException("ZLua: the Lua stack cannot grow for this call.");
+    }
+    const int base = lua_gettop(L);
+    Call call{this, args, {}, false, false};
+    lua_pushcfunction(L, &Trampoline);
+    lua_pushlightuserdata(L, &call);
+    const int status = lua_pcall(L, 1, 0, 0);
+    if (call.handlerMissing) {
+        lua_settop(L, base);
+        throw System::InvalidOperationException("Lua global '__zluaErrorHandler' is not available.");
+    }
+    if (call.resultMismatch) {
+        lua_settop(L, base);
+        throw System::InvalidCastException(domain_.ErrorText());
+    }
+    if (status != LUA_OK) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        std::string message = text != nullptr
+                                  ? std::string(text, length)
+                                  : fmt::format("(error object is a {} value)", luaL_typename(L, -1));
+        lua_settop(L, base);
+        throw LuaScriptException(message);
+    }
+    lua_settop(L, base);
+    return std::move(call.result);
+}
+
+int ScriptCallable::Trampoline(lua_State* L) {
+    auto* call = static_cast<Call*>(lua_touserdata(L, 1));
+    const ScriptCallable& self = *call->self;
+    BindingDomain& domain = self.domain_;
+    lua_settop(L, 0);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    domain.PushSlot(L, domain.HandlerNameSlot());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (lua_type(L, 1) != LUA_TFUNCTION) {
+        call->handlerMissing = true;
+        return 0;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, self.refIndex_);
+    const Platform::CallableSignature* signature = self.signature_.get();
+    for (size_t i = 0; i < call->args.size(); ++i) {
+        ValueCrossing::Push(domain, L, call->args[i],
+                            signature != nullptr ? signature->params[i] : AnyType());
+    }
+    const bool wantsResult = signature == nullptr || signature->result != nullptr;
+    if (lua_pcall(L, static_cast<int>(call->args.size()), wantsResult ? 1 : 0, 1) != LUA_OK) {
+        return lua_error(L);
+    }
+    if (wantsResult) {
+        const Platform::FieldType& type = signature != nullptr ? *signature->result : AnyType();
+        call->resultMismatch = !ValueCrossing::Check(domain, L, -1, type, 1, call->result);
+    }
+    return 0;
+}
+
+}  // namespace ZLua

@@ -1,0 +1,355 @@
+#include "lua_bridge/binding/type_tables.h"
+
+#include "lua_bridge/binding/binding_keys.h"
+#include "lua_bridge/binding/overload_set.h"
+#include "lua_bridge/binding/value_crossing.h"
+
+namespace ZLua {
+namespace {
+
+using Platform::TypeInfo;
+
+TypeRecord& RecordUpvalue(lua_State* L) {
+    return *static_cast<TypeRecord*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+std::string_view StringAt(lua_State* L, int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return {text, length};
+}
+
+// The visible types, and the built-in ones ("System.Int32", array and callable types) that the binding
+// describes itself.
+const TypeInfo* FindType(const BindingDomain& domain, std::string_view fullName) noexcept {
+    try {
+        const TypeInfo* type = domain.Types().Find(fullName);
+        return type != nullptr ? type : ZLuaFunctions::FindBindingType(fullName);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool IsNamespace(const BindingDomain& domain, std::string_view prefix) noexcept {
+    try {
+        return prefix == "System" || domain.Types().IsNamespace(prefix);
+    } catch (...) {
+        return false;
+    }
+}
+
+// prefix + "." + name into the domain's name buffer.
+bool JoinName(BindingDomain& domain, std::string_view prefix, std::string_view name) noexcept {
+    try {
+        std::string& buffer = domain.NameBuffer();
+        buffer.assign(prefix).append(1, '.').append(name);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+OverloadSet* FindOverloads(BindingDomain& domain, const TypeInfo& type, std::string_view name,
+                           OverloadKind kind, bool& failed) noexcept {
+    try {
+        return domain.Overloads(type, name, kind);
+    } catch (...) {
+        failed = true;
+        return nullptr;
+    }
+}
+
+bool ReadStatic(BindingDomain& domain, const Platform::MemberInfo& member) noexcept {
+    if (!member.CanRead()) {
+        return domain.FailText(member.isField ? "zlua: field is write-only" : "zlua: property has no getter");
+    }
+    try {
+        domain.PendingResult() = member.get(nullptr);
+    } catch (const std::exception& e) {
+        return domain.FailText(e.what());
+    } catch (...) {
+        return domain.FailText("zlua: host member failed");
+    }
+    domain.SetPendingType(&member.type, nullptr);
+    return true;
+}
+
+bool WriteStatic(BindingDomain& domain, lua_State* L, const Platform::MemberInfo& member) noexcept {
+    if (!member.CanWrite()) {
+        return domain.FailText(member.isField ? "zlua: field is read-only" : "zlua: property is read-only");
+    }
+    Platform::Value value;
+    if (!ValueCrossing::Check(domain, L, 3, member.type, 1, value)) {
+        return false;
+    }
+    try {
+        member.set(nullptr, value);
+    } catch (const std::exception& e) {
+        return domain.FailText(e.what());
+    } catch (...) {
+        return domain.FailText("zlua: host member failed");
+    }
+    return true;
+}
+
+// Stores the value on top under the key at index 2 of the table at index 1, leaving the value on top.
+void CacheResult(lua_State* L) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+}
+
+bool NamesMember(BindingDomain& domain, const TypeInfo& type, std::string_view name) noexcept {
+    bool failed = false;
+    if (FindOverloads(domain, type, name, OverloadKind::Static, failed) != nullptr ||
+        FindOverloads(domain, type, name, OverloadKind::Instance, failed) != nullptr ||
+        type.FindEnum(name) != nullptr) {
+        return true;
+    }
+    return JoinName(domain, type.fullName, name) && FindType(domain, domain.NameBuffer()) != nullptr;
+}
+
+}  // namespace
+
+void TypeTables::InstallGlobalLookup(BindingDomain& domain, lua_State* L) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    if (lua_getmetatable(L, -1) == 0) {
+        lua_createtable(L, 0, 1);
+        lua_pushvalue(L, -1);
+        lua_setmetatable(L, -3);
+    }
+    // _G's __index is a table of the names found so far (so a found name costs no C call next time); that
+    // table's own __index resolves new ones. _G itself is never written, so scripts' globals always win.
+    lua_createtable(L, 0, 16);
+    lua_createtable(L, 0, 1);
+    lua_pushlightuserdata(L, &domain);
+    lua_pushcclosure(L, &GlobalIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 2);
+}
+
+int TypeTables::GlobalIndex(lua_State* L) {
+    auto& domain = *static_cast<BindingDomain*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        return 0;
+    }
+    const std::string_view name = StringAt(L, 2);
+    if (name.empty() || name.find('.') != std::string_view::npos) {
+        return 0;
+    }
+    if (const TypeInfo* type = FindType(domain, name)) {
+        TypeRecord* record = domain.Record(*type);
+        if (record == nullptr) {
+            return luaL_error(L, "not enough memory");
+        }
+        Push(domain, L, *record);
+        CacheResult(L);
+        return 1;
+    }
+    if (IsNamespace(domain, name)) {
+        PushNamespace(domain, L, name);
+        CacheResult(L);
+        return 1;
+    }
+    return 0;
+}
+
+void TypeTables::PushNamespace(BindingDomain& domain, lua_State* L, std::string_view prefix) {
+    domain.PushSlot(L, domain.NamespaceCacheSlot());
+    lua_pushlstring(L, prefix.data(), prefix.size());
+    if (lua_rawget(L, -2) == LUA_TTABLE) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 4);
+    lua_pushlstring(L, prefix.data(), prefix.size());
+    lua_rawsetp(L, -2, &BindingKeys::Namespace);
+    lua_createtable(L, 0, 1);
+    lua_pushlightuserdata(L, &domain);
+    lua_pushcclosure(L, &NamespaceIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_pushlstring(L, prefix.data(), prefix.size());
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+int TypeTables::NamespaceIndex(lua_State* L) {
+    auto& domain = *static_cast<BindingDomain*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_rawgetp(L, 1, &BindingKeys::Namespace);
+    const std::string_view prefix = StringAt(L, -1);
+    const std::string_view key = lua_type(L, 2) == LUA_TSTRING ? StringAt(L, 2) : std::string_view("?");
+    if (!JoinName(domain, prefix, key)) {
+        return luaL_error(L, "not enough memory");
+    }
+    const std::string& fullName = domain.NameBuffer();
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        if (const TypeInfo* type = FindType(domain, fullName)) {
+            TypeRecord* record = domain.Record(*type);
+            if (record == nullptr) {
+                return luaL_error(L, "not enough memory");
+            }
+            Push(domain, L, *record);
+            CacheResult(L);
+            return 1;
+        }
+        if (IsNamespace(domain, fullName)) {
+            PushNamespace(domain, L, fullName);
+            CacheResult(L);
+            return 1;
+        }
+    }
+    domain.Fail("zlua: type not found: {}", std::string_view(fullName));
+    domain.Raise(L);
+}
+
+void TypeTables::Push(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    if (record.typeTableSlot != 0) {
+        domain.PushSlot(L, record.typeTableSlot);
+        return;
+    }
+    Build(domain, L, record);
+    lua_pushvalue(L, -1);
+    record.typeTableSlot = domain.StoreInSlot(L);
+}
+
+void TypeTables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    bool failed = false;
+    OverloadSet* constructors = FindOverloads(domain, *record.type, "", OverloadKind::Constructor, failed);
+    if (failed) {
+        luaL_error(L, "not enough memory");
+    }
+    lua_createtable(L, 0, 1);
+    lua_pushlightuserdata(L, const_cast<TypeInfo*>(record.type));
+    lua_rawsetp(L, -2, &BindingKeys::Type);
+    lua_createtable(L, 0, 5);
+    lua_createtable(L, 0, 4);
+    lua_createtable(L, 0, 1);
+    lua_pushlightuserdata(L, &record);
+    lua_pushcclosure(L, &Resolve, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, &record);
+    lua_pushcclosure(L, &NewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    if (constructors != nullptr) {
+        constructors->PushClosure(L);
+    } else {
+        lua_pushlightuserdata(L, &record);
+        lua_pushcclosure(L, &NoConstructor, 1);
+    }
+    lua_setfield(L, -2, "__call");
+    lua_pushlightuserdata(L, &record);
+    lua_pushcclosure(L, &ToString, 1);
+    lua_setfield(L, -2, "__tostring");
+    lua_setmetatable(L, -2);
+}
+
+// Called on the member cache of a type table (index 1) for a name not cached yet.
+int TypeTables::Resolve(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L);
+    BindingDomain& domain = *record.domain;
+    const TypeInfo& type = *record.type;
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        domain.Fail("zlua: member not found: {}.{}", type.fullName, luaL_typename(L, 2));
+        domain.Raise(L);
+    }
+    const std::string_view name = StringAt(L, 2);
+    bool failed = false;
+    OverloadSet* set = FindOverloads(domain, type, name, OverloadKind::Static, failed);
+    if (set == nullptr) {
+        // Instance methods through the type table take the object first: Type.Method(obj, ...).
+        set = FindOverloads(domain, type, name, OverloadKind::Instance, failed);
+    }
+    if (failed) {
+        return luaL_error(L, "not enough memory");
+    }
+    if (set != nullptr) {
+        set->PushClosure(L);
+        CacheResult(L);
+        return 1;
+    }
+    if (const Platform::EnumEntry* entry = type.FindEnum(name)) {
+        lua_pushinteger(L, static_cast<lua_Integer>(entry->value));
+        CacheResult(L);
+        return 1;
+    }
+    if (const Platform::MemberInfo* member = type.FindStaticMember(name)) {
+        if (!ReadStatic(domain, *member)) {
+            domain.Raise(L);
+        }
+        domain.PushPending(L);
+        return 1;
+    }
+    if (!JoinName(domain, type.fullName, name)) {
+        return luaL_error(L, "not enough memory");
+    }
+    if (const TypeInfo* nested = FindType(domain, domain.NameBuffer())) {
+        TypeRecord* nestedRecord = domain.Record(*nested);
+        if (nestedRecord == nullptr) {
+            return luaL_error(L, "not enough memory");
+        }
+        Push(domain, L, *nestedRecord);
+        CacheResult(L);
+        return 1;
+    }
+    domain.Fail("zlua: member not found: {}.{}", type.fullName, name);
+    domain.Raise(L);
+}
+
+int TypeTables::NewIndex(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L);
+    BindingDomain& domain = *record.domain;
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const std::string_view name = StringAt(L, 2);
+        if (const Platform::MemberInfo* member = record.type->FindStaticMember(name)) {
+            if (!WriteStatic(domain, L, *member)) {
+                domain.Raise(L);
+            }
+            return 0;
+        }
+        if (NamesMember(domain, *record.type, name)) {
+            domain.Fail("zlua: member not writable: {}.{}", record.type->fullName, name);
+            domain.Raise(L);
+        }
+    }
+    // Any other name is the script's own addition to the type table.
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int TypeTables::NoConstructor(lua_State* L) {
+    TypeRecord& record = RecordUpvalue(L);
+    record.domain->Fail("zlua: no constructor found for type: {}", record.type->fullName);
+    record.domain->Raise(L);
+}
+
+int TypeTables::ToString(lua_State* L) {
+    const TypeRecord& record = RecordUpvalue(L);
+    lua_pushlstring(L, record.type->fullName.data(), record.type->fullName.size());
+    return 1;
+}
+
+const TypeInfo* TypeTables::From(lua_State* L, int index) noexcept {
+    if (lua_type(L, index) != LUA_TTABLE) {
+        return nullptr;
+    }
+    lua_rawgetp(L, index, &BindingKeys::Type);
+    const void* type = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    BindingDomain* domain = BindingDomain::Find(L);
+    if (type == nullptr || domain == nullptr) {
+        return nullptr;
+    }
+    // Only pointers the domain handed out: a light userdata copied from elsewhere is not a type.
+    const TypeRecord* record = domain->FindRecord(type);
+    return record != nullptr && record->typeTableSlot != 0 ? record->type : nullptr;
+}
+
+}  // namespace ZLua

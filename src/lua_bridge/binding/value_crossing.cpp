@@ -1,0 +1,899 @@
+#include "lua_bridge/binding/value_crossing.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/instance_metatables.h"
+#include "lua_bridge/binding/script_callable.h"
+#include "lua_bridge/binding/zlua_binding.h"
+
+namespace ZLua {
+namespace {
+
+using Platform::FieldKind;
+using Platform::FieldType;
+using Platform::IntType;
+using Platform::TypeInfo;
+using Platform::Value;
+
+// The marshal kinds with a crossing of their own: byte lists as Lua strings, opaque value handles.
+constexpr int MarshalBytes = 2;
+constexpr int MarshalOpaque = 3;
+constexpr size_t MaxStringBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
+struct IntRange {
+    int64_t min;
+    int64_t max;
+};
+
+constexpr IntRange IntRanges[] = {
+    {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},  // Int32
+    {std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()},    // SByte
+    {0, std::numeric_limits<uint8_t>::max()},                                    // Byte
+    {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()},  // Int16
+    {0, std::numeric_limits<uint16_t>::max()},                                   // UInt16
+    {0, std::numeric_limits<uint32_t>::max()},                                   // UInt32
+    {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},  // Int64
+    {0, std::numeric_limits<int64_t>::max()},   // UInt64: bits above stay out
+    {0, std::numeric_limits<uint16_t>::max()},  // Char
+};
+
+IntRange RangeOf(IntType type) {
+    return IntRanges[static_cast<size_t>(type)];
+}
+
+const FieldType& AnyListType() {
+    static const FieldType type = [] {
+        FieldType list{FieldKind::List};
+        list.element = std::make_shared<const FieldType>(FieldType{FieldKind::Any});
+        return list;
+    }();
+    return type;
+}
+
+bool IsByteList(const FieldType& type) {
+    return type.kind == FieldKind::Bytes || (type.kind == FieldKind::List && type.marshalAs == MarshalBytes);
+}
+
+// Enumerations whose entries all fit 32 bits take only 32-bit values, as their host type does.
+bool IsWideEnum(const TypeInfo& type) {
+    for (const Platform::EnumEntry& entry : type.enumEntries) {
+        if (entry.value < std::numeric_limits<int32_t>::min() ||
+            entry.value > std::numeric_limits<int32_t>::max()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FailExpected(BindingDomain& domain, const FieldType& type, int position) {
+    try {
+        return domain.Fail("zlua argument mismatch: expected {} at index {}", type.FullName(), position);
+    } catch (...) {
+        return domain.FailText("not enough memory");
+    }
+}
+
+bool FailDestroyed(BindingDomain& domain, UserdataHeader& header) {
+    if (header.kind == UserdataKind::ByVal) {
+        return domain.FailText("zlua: ByVal userdata has been released");
+    }
+    return domain.Fail("zlua: host object has been destroyed: {}", header.record->type->fullName);
+}
+
+// The refusal for a Lua value whose kind can never become `type`.
+bool FailKind(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN:
+            return domain.FailText(
+                "zlua argument mismatch: boolean value can only be assigned to boolean type");
+        case LUA_TSTRING:
+            return domain.FailText(
+                "zlua argument mismatch: string value can only be assigned to string type");
+        case LUA_TTABLE:
+            return domain.FailText("zlua argument mismatch: table value can only be assigned to array type");
+        default:
+            return FailExpected(domain, type, position);
+    }
+}
+
+bool CopyString(BindingDomain& domain, lua_State* L, int index, Value& out) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    if (length > MaxStringBytes) {
+        return domain.FailText("zlua: string is too long to marshal to System.String");
+    }
+    try {
+        out = std::string(text, length);
+    } catch (...) {
+        return domain.FailText("not enough memory");
+    }
+    return true;
+}
+
+// Conversions that may raise (arrays, making a callable) run in a protected call of their own, so that no
+// host value of the calling frame is skipped by a Lua error.
+struct ProtectedJob {
+    const FieldType* type = nullptr;
+    int position = 0;
+    Value* out = nullptr;
+};
+
+int ListJob(lua_State* L) {
+    auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
+    *job->out = ZLuaArrays::Check(L, 2, *job->type, job->position);
+    return 0;
+}
+
+int CallableJob(lua_State* L) {
+    auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
+    const std::shared_ptr<const Platform::CallableSignature>* signature =
+        job->type != nullptr ? &job->type->signature : nullptr;
+    *job->out = ScriptCallable::Make(L, 2, signature, nullptr);
+    return 0;
+}
+
+int OpaqueJob(lua_State* L) {
+    auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
+    *job->out = ZLuaFunctions::CheckOpaque(L, 2, *job->type, job->position);
+    return 0;
+}
+
+bool RunProtected(BindingDomain& domain, lua_State* L, int index, lua_CFunction job, ProtectedJob& data) {
+    const int at = lua_absindex(L, index);
+    if (lua_checkstack(L, 4) == 0) {
+        return domain.FailText("stack overflow");
+    }
+    lua_pushcfunction(L, job);
+    lua_pushlightuserdata(L, &data);
+    lua_pushvalue(L, at);
+    if (lua_pcall(L, 2, 0, 0) == LUA_OK) {
+        return true;
+    }
+    size_t length = 0;
+    const char* message = lua_tolstring(L, -1, &length);
+    const bool result = domain.FailText(message != nullptr ? std::string_view(message, length)
+                                                           : std::string_view("zlua: conversion failed"));
+    lua_pop(L, 1);
+    return result;
+}
+
+bool CheckList(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+               Value& out) {
+    ProtectedJob job{&type, position, &out};
+    return RunProtected(domain, L, index, &ListJob, job);
+}
+
+bool CheckOpaque(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+                 Value& out) {
+    ProtectedJob job{&type, position, &out};
+    return RunProtected(domain, L, index, &OpaqueJob, job);
+}
+
+bool CheckFunction(BindingDomain& domain, lua_State* L, int index, const FieldType* type, Value& out) {
+    ProtectedJob job{type, 0, &out};
+    return RunProtected(domain, L, index, &CallableJob, job);
+}
+
+bool CheckBool(BindingDomain& domain, lua_State* L, int index, int position, Value& out) {
+    if (lua_type(L, index) == LUA_TBOOLEAN) {
+        out = lua_toboolean(L, index) != 0;
+        return true;
+    }
+    return domain.Fail("zlua argument mismatch: expected boolean at index {}", position);
+}
+
+bool CheckInt(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+              Value& out) {
+    if (lua_isinteger(L, index) != 0) {
+        const int64_t n = lua_tointeger(L, index);
+        const IntRange range = RangeOf(type.intType);
+        if (n >= range.min && n <= range.max) {
+            out = n;
+            return true;
+        }
+    }
+    if (lua_type(L, index) != LUA_TNUMBER) {
+        return FailKind(domain, L, index, type, position);
+    }
+    if (lua_isinteger(L, index) == 0) {
+        return domain.FailText("zlua argument mismatch: number value can only be assigned to double type");
+    }
+    const int64_t n = lua_tointeger(L, index);
+    const IntRange range = RangeOf(type.intType);
+    if (n < range.min || n > range.max) {
+        try {
+            return domain.Fail("zlua argument mismatch: integer {} out of {} range [{}, {}] at index {}", n,
+                               type.FullName(), range.min, range.max, position);
+        } catch (...) {
+            return domain.FailText("not enough memory");
+        }
+    }
+    out = n;
+    return true;
+}
+
+bool CheckNumber(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+                 Value& out) {
+    if (lua_type(L, index) != LUA_TNUMBER) {
+        return FailKind(domain, L, index, type, position);
+    }
+    out = static_cast<double>(lua_tonumber(L, index));
+    return true;
+}
+
+bool CheckString(BindingDomain& domain, lua_State* L, int index, Value& out) {
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING:
+            return CopyString(domain, L, index, out);
+        case LUA_TNIL:
+        case LUA_TNONE:
+            out = std::monostate{};
+            return true;
+        case LUA_TUSERDATA:
+            if (UserdataHeader* header = BindingUserdata::From(L, index)) {
+                return domain.Fail("zlua argument mismatch: object type:{} is not of type: System.String",
+                                   header->record->type->fullName);
+            }
+            break;
+        default:
+            break;
+    }
+    return domain.Fail("zlua argument mismatch: expected string or nil, got: {}", luaL_typename(L, index));
+}
+
+bool CheckBytes(BindingDomain& domain, lua_State* L, int index, const FieldType& type, Value& out) {
+    const int luaType = lua_type(L, index);
+    if (luaType == LUA_TNIL || luaType == LUA_TNONE) {
+        out = std::monostate{};
+        return true;
+    }
+    if (luaType != LUA_TSTRING) {
+        return domain.Fail("zlua argument mismatch: expected string, got: {}", luaL_typename(L, index));
+    }
+    if (type.kind == FieldKind::Bytes) {
+        return CopyString(domain, L, index, out);
+    }
+    size_t length = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(lua_tolstring(L, index, &length));
+    try {
+        auto list = std::make_shared<Platform::ValueList>();
+        list->items.reserve(length);
+        for (size_t i = 0; i < length; ++i) {
+            list->items.emplace_back(static_cast<int64_t>(bytes[i]));
+        }
+        out = std::move(list);
+    } catch (...) {
+        return domain.FailText("not enough memory");
+    }
+    return true;
+}
+
+bool CheckEnum(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+               Value& out) {
+    const TypeInfo* info = type.Type();
+    if (info == nullptr) {
+        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+    }
+    if (lua_type(L, index) != LUA_TNUMBER) {
+        return FailKind(domain, L, index, type, position);
+    }
+    if (lua_isinteger(L, index) == 0) {
+        return domain.FailText("zlua argument mismatch: number value can only be assigned to int32 type");
+    }
+    const int64_t n = lua_tointeger(L, index);
+    if ((n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) &&
+        !IsWideEnum(*info)) {
+        return domain.FailText(
+            "zlua argument mismatch: integer out of int32 range requires int64-compatible target");
+    }
+    if (!info->IsEnumValue(n)) {
+        return FailExpected(domain, type, position);
+    }
+    out = n;
+    return true;
+}
+
+bool CheckObject(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+                 Value& out) {
+    const TypeInfo* target = type.Type();
+    if (target == nullptr) {
+        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+    }
+    switch (lua_type(L, index)) {
+        case LUA_TNIL:
+        case LUA_TNONE:
+            out = std::monostate{};
+            return true;
+        case LUA_TUSERDATA:
+            break;
+        case LUA_TBOOLEAN:
+        case LUA_TSTRING:
+        case LUA_TTABLE:
+            return FailKind(domain, L, index, type, position);
+        default:
+            return domain.Fail("zlua: expected userdata or nil at index {}", position);
+    }
+    UserdataHeader* header = BindingUserdata::From(L, index);
+    if (header == nullptr) {
+        return domain.FailText("zlua: userdata must have a kind field");
+    }
+    ByObjUserdata* object = BindingUserdata::AsByObj(header);
+    if (object == nullptr) {
+        return domain.FailText("zlua argument mismatch: expected by-obj userdata");
+    }
+    if (object->hold == ObjectHold::Callable) {
+        return domain.Fail("zlua argument mismatch: unsupported object type: {}",
+                           header->record->type->fullName);
+    }
+    const TypeInfo* actual = object->actual != nullptr ? object->actual : header->record->type;
+    if (!actual->IsSameOrSubclassOf(*target)) {
+        return domain.Fail("zlua argument mismatch: object is not of type: {}", target->fullName);
+    }
+    if (!object->Alive()) {
+        return FailDestroyed(domain, *header);
+    }
+    return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+}
+
+bool CheckStruct(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+                 Value& out) {
+    const TypeInfo* target = type.Type();
+    if (target == nullptr || target->copyToRef == nullptr) {
+        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+    }
+    if (lua_type(L, index) != LUA_TUSERDATA) {
+        return FailKind(domain, L, index, type, position);
+    }
+    UserdataHeader* header = BindingUserdata::From(L, index);
+    if (header == nullptr) {
+        return domain.FailText("zlua: userdata must have a kind field");
+    }
+    ByValUserdata* value = BindingUserdata::AsByVal(header);
+    if (value == nullptr) {
+        return domain.Fail("zlua argument mismatch: cannot convert non-by-val userdata to struct: {}",
+                           target->fullName);
+    }
+    if (header->record->type != target) {
+        return domain.Fail("zlua argument mismatch: cannot convert userdata {} to struct: {}",
+                           header->record->type->fullName, target->fullName);
+    }
+    if (value->Released()) {
+        return FailDestroyed(domain, *header);
+    }
+    return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+}
+
+bool CheckCallable(BindingDomain& domain, lua_State* L, int index, const FieldType& type, Value& out) {
+    switch (lua_type(L, index)) {
+        case LUA_TFUNCTION:
+            return CheckFunction(domain, L, index, &type, out);
+        case LUA_TNIL:
+        case LUA_TNONE:
+            out = std::monostate{};
+            return true;
+        case LUA_TUSERDATA: {
+            ByObjUserdata* object = BindingUserdata::AsByObj(BindingUserdata::From(L, index));
+            if (object != nullptr && object->hold == ObjectHold::Callable) {
+                out = object->callable;
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return domain.FailText("zlua: argument mismatch: expected delegate");
+}
+
+bool CheckAny(BindingDomain& domain, lua_State* L, int index, Value& out) {
+    switch (lua_type(L, index)) {
+        case LUA_TNIL:
+        case LUA_TNONE:
+            out = std::monostate{};
+            return true;
+        case LUA_TBOOLEAN:
+            out = lua_toboolean(L, index) != 0;
+            return true;
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, index) != 0) {
+                out = static_cast<int64_t>(lua_tointeger(L, index));
+            } else {
+                out = static_cast<double>(lua_tonumber(L, index));
+            }
+            return true;
+        case LUA_TSTRING:
+            return CopyString(domain, L, index, out);
+        case LUA_TUSERDATA: {
+            UserdataHeader* header = BindingUserdata::From(L, index);
+            if (header == nullptr) {
+                return domain.FailText("zlua: userdata must have a kind field");
+            }
+            if (BindingUserdata::Self(header) == nullptr) {
+                return FailDestroyed(domain, *header);
+            }
+            return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+        }
+        case LUA_TFUNCTION:
+            return CheckFunction(domain, L, index, nullptr, out);
+        case LUA_TTABLE:
+            return CheckList(domain, L, index, AnyListType(), 0, out);
+        default:
+            return domain.Fail("zlua argument mismatch: unsupported object type: {}",
+                               luaL_typename(L, index));
+    }
+}
+
+int ScoreInt(lua_State* L, int index, const FieldType& type) {
+    if (lua_type(L, index) != LUA_TNUMBER || lua_isinteger(L, index) == 0) {
+        return ValueCrossing::NoFit;
+    }
+    const int64_t n = lua_tointeger(L, index);
+    const IntRange range = RangeOf(type.intType);
+    if (n < range.min || n > range.max) {
+        return ValueCrossing::NoFit;
+    }
+    switch (type.intType) {
+        case IntType::Int32:
+            return 100;
+        case IntType::Int64:
+            return 95;
+        default:
+            return 90;
+    }
+}
+
+int ScoreEnum(lua_State* L, int index, const FieldType& type) {
+    const TypeInfo* info = type.Type();
+    if (info == nullptr || lua_type(L, index) != LUA_TNUMBER || lua_isinteger(L, index) == 0) {
+        return ValueCrossing::NoFit;
+    }
+    const int64_t n = lua_tointeger(L, index);
+    return info->IsEnumValue(n) ? 80 : ValueCrossing::NoFit;
+}
+
+int ScoreObject(lua_State* L, int index, const FieldType& type) {
+    const int luaType = lua_type(L, index);
+    if (luaType == LUA_TNIL || luaType == LUA_TNONE) {
+        return 50;
+    }
+    const TypeInfo* target = type.Type();
+    ByObjUserdata* object = BindingUserdata::AsByObj(BindingUserdata::From(L, index));
+    if (target == nullptr || object == nullptr || object->hold == ObjectHold::Callable) {
+        return ValueCrossing::NoFit;
+    }
+    int depth = 0;
+    for (const TypeInfo* t = object->actual != nullptr ? object->actual : object->header.record->type;
+         t != nullptr; t = t->base, ++depth) {
+        if (t == target) {
+            return std::max(100 - 2 * depth, 51);
+        }
+    }
+    return ValueCrossing::NoFit;
+}
+
+int ScoreStruct(lua_State* L, int index, const FieldType& type) {
+    ByValUserdata* value = BindingUserdata::AsByVal(BindingUserdata::From(L, index));
+    return value != nullptr && value->header.record->type == type.Type() ? 100 : ValueCrossing::NoFit;
+}
+
+int ScoreCallable(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TFUNCTION:
+            return 100;
+        case LUA_TNIL:
+        case LUA_TNONE:
+            return 50;
+        default: {
+            ByObjUserdata* object = BindingUserdata::AsByObj(BindingUserdata::From(L, index));
+            return object != nullptr && object->hold == ObjectHold::Callable ? 100 : ValueCrossing::NoFit;
+        }
+    }
+}
+
+int ScoreText(lua_State* L, int index, int stringScore) {
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING:
+            return stringScore;
+        case LUA_TNIL:
+        case LUA_TNONE:
+            return 50;
+        default:
+            return ValueCrossing::NoFit;
+    }
+}
+
+// Host object lookups that cannot raise: the live engine object behind a weak reference.
+Platform::Object* LiveObject(const std::weak_ptr<Platform::Object>& weak) noexcept {
+    const std::shared_ptr<Platform::Object> object = weak.lock();
+    return object && !object->IsDestroyed() ? object.get() : nullptr;
+}
+
+bool SameOwner(const std::weak_ptr<Platform::Object>& a, const std::weak_ptr<Platform::Object>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// Leaves the cached userdata of `identity` on the stack and returns it, or leaves nothing.
+ByObjUserdata* CachedObject(BindingDomain& domain, lua_State* L, const void* identity) {
+    domain.PushSlot(L, domain.ObjectCacheSlot());
+    lua_rawgetp(L, -1, identity);
+    ByObjUserdata* object = BindingUserdata::AsByObj(BindingUserdata::From(L, -1));
+    if (object != nullptr) {
+        lua_remove(L, -2);
+        return object;
+    }
+    lua_pop(L, 2);
+    return nullptr;
+}
+
+void CacheObject(BindingDomain& domain, lua_State* L, const void* identity) {
+    domain.PushSlot(L, domain.ObjectCacheSlot());
+    lua_pushvalue(L, -2);
+    lua_rawsetp(L, -2, identity);
+    lua_pop(L, 1);
+}
+
+[[noreturn]] void FailRegister(lua_State* L) {
+    luaL_error(L, "zlua internal error: failed to register managed object");
+    __builtin_unreachable();
+}
+
+// A new byobj userdata with the metatable of `record`, left on the stack.
+ByObjUserdata* NewByObj(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    domain.NoteFinalizable();
+    InstanceMetatables::Push(domain, L, record);
+    void* memory = lua_newuserdatauv(L, sizeof(ByObjUserdata), 0);
+    auto* object = new (memory) ByObjUserdata{};
+    object->header.record = &record;
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+    return object;
+}
+
+void PushEngineObject(BindingDomain& domain, lua_State* L, Platform::Object* raw,
+                      const std::weak_ptr<Platform::Object>& weak) {
+    if (ByObjUserdata* cached = CachedObject(domain, L, raw)) {
+        if (cached->hold == ObjectHold::Engine && cached->engine == raw && SameOwner(cached->weak, weak)) {
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    TypeRecord* actual = domain.Record(raw->GetTypeInfo());
+    if (actual == nullptr) {
+        FailRegister(L);
+    }
+    TypeRecord& shown = domain.ShownAs(*actual);
+    void* self = shown.type->fromObject != nullptr ? shown.type->fromObject(raw) : raw;
+    if (self == nullptr) {
+        FailRegister(L);
+    }
+    ByObjUserdata* object = NewByObj(domain, L, shown);
+    object->hold = ObjectHold::Engine;
+    object->engine = raw;
+    object->weak = weak;
+    object->actual = actual->type;
+    object->self = self;
+    CacheObject(domain, L, raw);
+}
+
+void PushShared(BindingDomain& domain, lua_State* L, const Platform::HostRef& ref) {
+    const void* identity = ref.object.get();
+    if (ByObjUserdata* cached = CachedObject(domain, L, identity)) {
+        if (cached->hold == ObjectHold::Shared && cached->strong.get() == identity &&
+            cached->actual->IsSameOrSubclassOf(*ref.type)) {
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    TypeRecord* actual = domain.Record(*ref.type);
+    if (actual == nullptr) {
+        FailRegister(L);
+    }
+    TypeRecord& shown = domain.ShownAs(*actual);
+    void* self = ref.type->CastTo(ref.object.get(), *shown.type);
+    if (self == nullptr) {
+        FailRegister(L);
+    }
+    ByObjUserdata* object = NewByObj(domain, L, shown);
+    object->hold = ObjectHold::Shared;
+    object->strong = ref.object;
+    object->actual = ref.type;
+    object->self = self;
+    CacheObject(domain, L, identity);
+}
+
+void PushString(lua_State* L, const std::string& text) {
+    if (text.size() > MaxStringBytes) {
+        luaL_error(L, "zlua: string is too long to marshal to UTF-8");
+    }
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+void PushByteList(lua_State* L, const Platform::ValueList& list) {
+    luaL_Buffer buffer;
+    luaL_buffinitsize(L, &buffer, list.items.size());
+    for (const Value& item : list.items) {
+        const auto* n = std::get_if<int64_t>(&item);
+        luaL_addchar(&buffer, static_cast<char>(n != nullptr ? *n : 0));
+    }
+    luaL_pushresult(&buffer);
+}
+
+bool CopyInto(const TypeInfo& type, void* storage, const void* value) noexcept {
+    try {
+        type.copyInto(storage, value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ValueCrossing::Check(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
+                          Value& out) noexcept {
+    if (type.marshalAs == MarshalOpaque) {
+        return CheckOpaque(domain, L, index, type, position, out);
+    }
+    switch (type.kind) {
+        case FieldKind::Bool:
+            return CheckBool(domain, L, index, position, out);
+        case FieldKind::Int:
+            return CheckInt(domain, L, index, type, position, out);
+        case FieldKind::Float:
+        case FieldKind::Double:
+            return CheckNumber(domain, L, index, type, position, out);
+        case FieldKind::String:
+            return CheckString(domain, L, index, out);
+        case FieldKind::Enum:
+            return CheckEnum(domain, L, index, type, position, out);
+        case FieldKind::Object:
+            return CheckObject(domain, L, index, type, position, out);
+        case FieldKind::List:
+            if (IsByteList(type)) {
+                return CheckBytes(domain, L, index, type, out);
+            }
+            if (!type.element) {
+                return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+            }
+            return CheckList(domain, L, index, type, position, out);
+        case FieldKind::Struct:
+            return CheckStruct(domain, L, index, type, position, out);
+        case FieldKind::Bytes:
+            return CheckBytes(domain, L, index, type, out);
+        case FieldKind::Callable:
+            return CheckCallable(domain, L, index, type, out);
+        case FieldKind::Any:
+            return CheckAny(domain, L, index, out);
+        case FieldKind::Void:
+            return domain.FailText("zlua: unsupported type");
+    }
+    return domain.Fail("zlua: invalid type: {}", static_cast<int>(type.kind));
+}
+
+int ValueCrossing::Score(lua_State* L, int index, const FieldType& type) noexcept {
+    if (type.marshalAs == MarshalOpaque) {
+        return lua_type(L, index) == LUA_TUSERDATA ? 50 : NoFit;
+    }
+    switch (type.kind) {
+        case FieldKind::Bool:
+            return lua_type(L, index) == LUA_TBOOLEAN ? 100 : NoFit;
+        case FieldKind::Int:
+            return ScoreInt(L, index, type);
+        case FieldKind::Double:
+            return lua_type(L, index) == LUA_TNUMBER ? (lua_isinteger(L, index) != 0 ? 70 : 100) : NoFit;
+        case FieldKind::Float:
+            return lua_type(L, index) == LUA_TNUMBER ? (lua_isinteger(L, index) != 0 ? 60 : 90) : NoFit;
+        case FieldKind::String:
+            return ScoreText(L, index, 100);
+        case FieldKind::Bytes:
+            return ScoreText(L, index, 90);
+        case FieldKind::Enum:
+            return ScoreEnum(L, index, type);
+        case FieldKind::Object:
+            return ScoreObject(L, index, type);
+        case FieldKind::Struct:
+            return ScoreStruct(L, index, type);
+        case FieldKind::List:
+            if (IsByteList(type)) {
+                return ScoreText(L, index, 90);
+            }
+            try {
+                return ZLuaArrays::MatchScore(L, index, type);
+            } catch (...) {
+                return NoFit;
+            }
+        case FieldKind::Callable:
+            return ScoreCallable(L, index);
+        case FieldKind::Any:
+            return AnyFit;
+        case FieldKind::Void:
+            return NoFit;
+    }
+    return NoFit;
+}
+
+void ValueCrossing::Push(BindingDomain& domain, lua_State* L, const Value& value, const FieldType& type) {
+    if (type.marshalAs == MarshalOpaque) {
+        ZLuaFunctions::PushOpaque(L, value, type);
+        return;
+    }
+    switch (type.kind) {
+        case FieldKind::Bool:
+        case FieldKind::Int:
+        case FieldKind::Enum:
+        case FieldKind::Float:
+        case FieldKind::Double:
+        case FieldKind::String:
+        case FieldKind::Any:
+            // The value's own kind decides: the declared kind only matters for objects and lists.
+            PushHostValue(domain, L, value, nullptr);
+            return;
+        case FieldKind::Bytes:
+        case FieldKind::List:
+            if (const auto* list = std::get_if<std::shared_ptr<Platform::ValueList>>(&value)) {
+                if (!*list) {
+                    lua_pushnil(L);
+                } else if (IsByteList(type)) {
+                    PushByteList(L, **list);
+                } else {
+                    ZLuaArrays::Push(L, value, type);
+                }
+                return;
+            }
+            PushHostValue(domain, L, value, nullptr);
+            return;
+        case FieldKind::Object:
+        case FieldKind::Struct:
+            PushHostValue(domain, L, value, type.Type());
+            return;
+        case FieldKind::Callable:
+            if (const auto* callable = std::get_if<std::shared_ptr<Platform::Callable>>(&value)) {
+                PushCallable(domain, L, *callable, type.signature);
+                return;
+            }
+            PushHostValue(domain, L, value, nullptr);
+            return;
+        case FieldKind::Void:
+            lua_pushnil(L);
+            return;
+    }
+    luaL_error(L, "zlua: invalid type: %d", static_cast<int>(type.kind));
+}
+
+void ValueCrossing::PushHostValue(BindingDomain& domain, lua_State* L, const Value& value, const TypeInfo*) {
+    switch (value.index()) {
+        case 0:
+            lua_pushnil(L);
+            return;
+        case 1:
+            lua_pushboolean(L, std::get<bool>(value) ? 1 : 0);
+            return;
+        case 2:
+            lua_pushinteger(L, static_cast<lua_Integer>(std::get<int64_t>(value)));
+            return;
+        case 3:
+            lua_pushnumber(L, static_cast<lua_Number>(std::get<double>(value)));
+            return;
+        case 4:
+            PushString(L, std::get<std::string>(value));
+            return;
+        case 5: {
+            const auto& weak = std::get<std::weak_ptr<Platform::Object>>(value);
+            Platform::Object* raw = LiveObject(weak);
+            if (raw == nullptr) {
+                lua_pushnil(L);  // a destroyed object reads as nothing
+                return;
+            }
+            PushEngineObject(domain, L, raw, weak);
+            return;
+        }
+        case 6:
+            if (!std::get<std::shared_ptr<Platform::ValueList>>(value)) {
+                lua_pushnil(L);
+                return;
+            }
+            ZLuaArrays::Push(L, value, AnyListType());
+            return;
+        case 7: {
+            const auto& ref = std::get<Platform::HostRef>(value);
+            if (!ref.object) {
+                lua_pushnil(L);
+                return;
+            }
+            if (ref.type == nullptr) {
+                FailRegister(L);
+            }
+            if (ref.type->isStruct) {
+                PushStruct(domain, L, *ref.type, ref.object.get());
+                return;
+            }
+            PushShared(domain, L, ref);
+            return;
+        }
+        case 8:
+            PushCallable(domain, L, std::get<std::shared_ptr<Platform::Callable>>(value), nullptr);
+            return;
+        default:
+            break;
+    }
+    luaL_error(L, "zlua: unsupported type");
+}
+
+void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeInfo& type, const void* value) {
+    TypeRecord* record = domain.Record(type);
+    if (record == nullptr) {
+        FailRegister(L);
+    }
+    if (type.copyInto == nullptr) {
+        luaL_error(L, "zlua: unsupported type: %d", static_cast<int>(FieldKind::Struct));
+    }
+    domain.NoteFinalizable();
+    InstanceMetatables::Push(domain, L, *record);
+    void* memory = lua_newuserdatauv(L, sizeof(ByValUserdata), 0);
+    auto* byval = new (memory) ByValUserdata{};
+    byval->header.kind = UserdataKind::ByVal;
+    byval->header.record = record;
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+    // The userdata exists (and has its finalizer) before the payload does, so no refusal below can lose
+    // a payload.
+    ByValPages::Status status = domain.Pages().Allocate(type, byval->slot);
+    if (status == ByValPages::Status::NoPage && !domain.CollectorHeld()) {
+        // Dead payloads may still wait for their finalizers: collect once before refusing.
+        lua_gc(L, LUA_GCCOLLECT);
+        status = domain.Pages().Allocate(type, byval->slot);
+    }
+    switch (status) {
+        case ByValPages::Status::Ok:
+            break;
+        case ByValPages::Status::TooLarge:
+            domain.ReleaseCollector(L);
+            luaL_error(L, "zlua: ByVal payload is too large");
+            break;
+        case ByValPages::Status::NoPage:
+            domain.ReleaseCollector(L);
+            luaL_error(L, "zlua: unable to allocate ByVal payload page");
+            break;
+    }
+    if (!CopyInto(type, byval->slot.storage, value)) {
+        domain.Pages().Abandon(byval->slot);
+        domain.ReleaseCollector(L);
+        luaL_error(L, "not enough memory");
+    }
+}
+
+void ValueCrossing::PushCallable(BindingDomain& domain, lua_State* L,
+                                 const std::shared_ptr<Platform::Callable>& callable,
+                                 const std::shared_ptr<const Platform::CallableSignature>& signature) {
+    if (!callable) {
+        lua_pushnil(L);
+        return;
+    }
+    // A script function that comes back to its own domain is the function itself.
+    if (const auto* script = dynamic_cast<const ScriptCallable*>(callable.get());
+        script != nullptr && script->BelongsTo(L)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, script->Ref());
+        return;
+    }
+    if (ByObjUserdata* cached = CachedObject(domain, L, callable.get())) {
+        if (cached->hold == ObjectHold::Callable && cached->callable == callable) {
+            return;
+        }
+        lua_pop(L, 1);
+    }
+    TypeRecord* record = domain.CallableRecord(signature);
+    if (record == nullptr) {
+        FailRegister(L);
+    }
+    ByObjUserdata* object = NewByObj(domain, L, *record);
+    object->hold = ObjectHold::Callable;
+    object->callable = callable;
+    object->actual = record->type;
+    object->self = callable.get();
+    CacheObject(domain, L, callable.get());
+}
+
+}  // namespace ZLua

@@ -1,0 +1,109 @@
+// How values cross between Lua and the host by their declared type: the checks with their exact refusals,
+// the fit scores that overload resolution compares, and the pushes (userdata of host objects, payloads of
+// structures, callables). Check and Score never raise; the pushes raise (memory, payload refusals) and so
+// keep no host object alive in their frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/lua_api.h"
+#include "platform/engine/type_info.h"
+#include "platform/engine/value.h"
+
+namespace ZLua {
+
+class ValueCrossing {
+  public:
+    ValueCrossing() = delete;
+
+    // Score values: how well a Lua value fits a declared type.
+    static constexpr int NoFit = -1;
+    static constexpr int AnyFit = 1;
+
+    // The Lua value at `index` as a host value of `type`; false with the refusal recorded in the domain.
+    static bool Check(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
+                      int position, Platform::Value& out) noexcept;
+    static int Score(lua_State* L, int index, const Platform::FieldType& type) noexcept;
+    // Check, with the common cases (in-range integers, numbers, booleans) inline for the call path.
+    static bool CheckFast(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
+                          int position, Platform::Value& out) noexcept {
+        if (type.marshalAs == 0) {
+            switch (type.kind) {
+                case Platform::FieldKind::Int:
+                    if (type.intType == Platform::IntType::Int32 && lua_isinteger(L, index) != 0) {
+                        const lua_Integer n = lua_tointeger(L, index);
+                        if (n >= INT32_MIN && n <= INT32_MAX) {
+                            out.emplace<int64_t>(n);
+                            return true;
+                        }
+                    }
+                    break;
+                case Platform::FieldKind::Float:
+                case Platform::FieldKind::Double:
+                    if (lua_type(L, index) == LUA_TNUMBER) {
+                        out.emplace<double>(lua_tonumber(L, index));
+                        return true;
+                    }
+                    break;
+                case Platform::FieldKind::Bool:
+                    if (lua_type(L, index) == LUA_TBOOLEAN) {
+                        out.emplace<bool>(lua_toboolean(L, index) != 0);
+                        return true;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        return Check(domain, L, index, type, position, out);
+    }
+
+    // Pushes a boolean or a number declared as such (or as any value) at once and returns true; false for
+    // every other value. Such pushes cannot raise: a C function always has room for its result.
+    static bool PushScalar(lua_State* L, const Platform::FieldType& type,
+                           const Platform::Value& value) noexcept {
+        if (type.marshalAs != 0) {
+            return false;
+        }
+        switch (type.kind) {
+            case Platform::FieldKind::Bool:
+            case Platform::FieldKind::Int:
+            case Platform::FieldKind::Float:
+            case Platform::FieldKind::Double:
+            case Platform::FieldKind::Enum:
+            case Platform::FieldKind::Any:
+                break;
+            default:
+                return false;
+        }
+        switch (value.index()) {
+            case 1:
+                lua_pushboolean(L, *std::get_if<bool>(&value) ? 1 : 0);
+                return true;
+            case 2:
+                lua_pushinteger(L, static_cast<lua_Integer>(*std::get_if<int64_t>(&value)));
+                return true;
+            case 3:
+                lua_pushnumber(L, static_cast<lua_Number>(*std::get_if<double>(&value)));
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    static void Push(BindingDomain& domain, lua_State* L, const Platform::Value& value,
+                     const Platform::FieldType& type);
+    // A value whose type is given by the value itself (objects by their run-time type), as for Any.
+    static void PushHostValue(BindingDomain& domain, lua_State* L, const Platform::Value& value,
+                              const Platform::TypeInfo* declared);
+    // A copy of the structure at `value` in a new "byval" userdata.
+    static void PushStruct(BindingDomain& domain, lua_State* L, const Platform::TypeInfo& type,
+                           const void* value);
+    static void PushCallable(BindingDomain& domain, lua_State* L,
+                             const std::shared_ptr<Platform::Callable>& callable,
+                             const std::shared_ptr<const Platform::CallableSignature>& signature);
+};
+
+}  // namespace ZLua

@@ -1,0 +1,288 @@
+#include "lua_bridge/z_lua_type_manifest.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "boot/app_info_script_type.h"
+#include "boot/device_info_script_type.h"
+#include "boot/version_manager_script_type.h"
+#include "compliance/location_script_type.h"
+#include "network/network_manager.h"
+#include "network/vpn_script_type.h"
+#include "network/vx_tcp_network_script_type.h"
+#include "network/web_tcp_network_script_type.h"
+#include "platform/engine/engine_script_types.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/type_builder.h"
+#include "resources/res_manager_script_type.h"
+#include "services/analytics_adjust_script_type.h"
+#include "services/analytics_apps_flyer_script_type.h"
+#include "services/analytics_firebase_script_type.h"
+#include "services/cross_platform_script_type.h"
+#include "services/custom_service_script_type.h"
+#include "services/login_apple_script_type.h"
+#include "services/login_facebook_script_type.h"
+#include "services/login_google_script_type.h"
+#include "services/push_firebase_script_type.h"
+#include "services/push_notification_manager_script_type.h"
+#include "services/report_center_script_type.h"
+#include "services/zub_deep_link_script_type.h"
+#include "update/download_manager_script_type.h"
+#include "update/ui_update_script_type.h"
+#include "util/file_util_script_type.h"
+#include "util/log_info_script_type.h"
+#include "util/logger_helper.h"
+#include "util/logger_script_type.h"
+#include "util/string_map_script_type.h"
+#include "util/url_util_script_type.h"
+
+// Names are matched as substrings of a type's full name, so an entry naming a namespace ("Google.") hides
+// everything in it, and "Framework.Network.StreamBuffer" also hides its pool.
+const std::array<std::string_view, ZLuaTypeManifest::EXCLUDE_COUNT> ZLuaTypeManifest::Exclude = {
+    // The support service's client layers.
+    "AIHelpAndroidCore",
+    "AIHelpiOSCore",
+    "AIHelpCore",
+    // The notification package's Android layer.
+    "Engine.Notifications.Android.PlatformNotificationBridge",
+    "Engine.Notifications.Android.PlatformNotificationScheduler",
+    "Engine.Notifications.Android.PlatformNotificationReceiver",
+    // The spline package's spline class.
+    "Engine.Splines.SplinePath",
+    // The UI-effect package's material resolver, effect base, captured-image effect and shadow.
+    "Engine.UIEffects.EffectMaterialResolver",
+    "Engine.UIEffects.EffectBase",
+    "Engine.UIEffects.CapturedImageEffect",
+    "Engine.UIEffects.EffectShadow",
+    "MemoryLeakDetecter",
+    "DebugUILine",
+    "ClassObjectPool",
+    "PoolComponent",
+    // The UI-particle package's depth object and canvas.
+    "Engine.UIParticles.ParticleDepthObject",
+    "Engine.UIParticles.ParticleCanvas",
+    "Exporter",
+    "AIHelp.",
+    "Google.",
+    // The connection cipher and the other security helpers.
+    "Framework.Network.SocketCrypto",
+    "EncryptUtil",
+    "SecurityUtil",
+    "ZlibHelper",
+    "Framework.Localize.AssetProvider",
+    "Framework.Localize.AsyncOperation",
+    "Framework.Localize.LanguageItem",
+    "Framework.Localize.EngineEvent",
+    "Framework.BundleInventory",
+    "Framework.Core.MainThreadDispatcher",
+    "Framework.Define",
+    "Framework.Network.VxNetworkBase",
+    "Framework.Network.VxNetworkEvt",
+    "Framework.Network.StreamBuffer",
+    "Framework.Network.WebRequest",
+    "Framework.Network.WebTcpNetwork",
+    "Framework.Network.GameCertificateHandler",
+    "Framework.ResBundleHandler",
+    "Framework.ResDownloadRequest",
+    "Framework.VersionInfo",
+    "Framework.VersionNode",
+    "ZLuaTypeManifest",
+    "ZLuaDelegateKeeper",
+};
+
+namespace {
+
+using Getter = const Platform::TypeInfo& (*)();
+
+// Listed types that the name filter matches but scripts must still reach. WebTcpNetwork is the second
+// connection class for scripts: they construct it themselves and pump it through UpdateNetwork, which
+// they cannot do with a type they cannot name. The filter entry stays, so IsExcluded still reports it.
+constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Network.WebTcpNetwork"};
+
+// The shell's own types, in the order of the declaration. Listed types that this build does not have
+// yet, to be added here by the work that builds them:
+//   global namespace: ActionCollisionTrigger, ActionTriggerTrigger, CommonReel, Iap, PachinkoBall,
+//     PictureUtils, RippleEffect, Share, ZubDeepLink.UrlEvent, Loom.DelayedQueueItem,
+//     TextureScale.ThreadData, and the two extension-function classes for engine objects;
+//   Framework: CrossWebView, QrCodeUtil, RemoteFileManager;
+//   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
+//     MultiSpriteEvent;
+//   Zub.UI: CustomVideo, DisplayAdapter, EffectRendererQueueModifier, GameAspectRatioFitter.FitMode,
+//     ImageAssets, JumpingNumberTextComponent, JumpingNumberTextComponent.AlignMode, LoopList, LoopListGrid,
+//     OpenCloseAnimation, ResetAnimatedLineStartEndPoint, ResetBezierStartEndPoint, ResetEffect,
+//     TableViewCellData, UIDots, UIEventPassThrough.UIEventType, UIGray, UIMultiFont, UIMultiImage,
+//     UIMultiMaterial, UIMultiTexture, UIPageView, UIPlayVideo, UITableView, RichLabel_Custom;
+//   SlotGameEngine: BoardCategory, BoardCatergory, BonusReelConfig, EffectLayer, EffectType, JackpotType,
+//     PopUIType, PopupLayer, ReelStopConfig, ReelStopType, ScatterType, SlotBoard, SlotBoardConfig,
+//     SlotBoardNew, SlotGlobal, SlotLuaUtility, SlotLuaUtilityMove, SlotTheme, StopType,
+//     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
+//   Olva.BonusWheel, Geovant.GeovantManager, Notification.iOSNotificationStatus, UIPipeline.RichHyperLink;
+//   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
+const std::array<Getter, 29> kShellTypes = {
+    // Global namespace.
+    &Platform::TypeOf<Framework::AnalyticsAdjust>,
+    &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
+    &Platform::TypeOf<Framework::AnalyticsFirebase>,
+    &Platform::TypeOf<Framework::CustomService>,
+    &Platform::TypeOf<Framework::Logger>,
+    &Platform::TypeOf<Framework::LoggerHelper>,
+    &Platform::TypeOf<Framework::LOG_TYPE>,
+    &Platform::TypeOf<Framework::LoginApple>,
+    &Platform::TypeOf<Framework::LoginFacebook>,
+    &Platform::TypeOf<Framework::LoginGoogle>,
+    &Platform::TypeOf<Framework::PushFirebase>,
+    &Platform::TypeOf<Framework::PushNotificationManager>,
+    &Platform::TypeOf<Framework::ReportCenter>,
+    &Platform::TypeOf<Framework::ZubDeepLink>,
+    // Framework.
+    &Platform::TypeOf<Framework::AppInfo>,
+    &Platform::TypeOf<Framework::CrossPlatform>,
+    &Platform::TypeOf<Framework::DeviceInfo>,
+    &Platform::TypeOf<Framework::DownloadManager>,
+    &Platform::TypeOf<Framework::FileUtil>,
+    &Platform::TypeOf<Framework::Location>,
+    &Platform::TypeOf<Framework::Location::GpsFix>,
+    &Platform::TypeOf<Framework::ResManager>,
+    &Platform::TypeOf<Framework::UIUpdateScriptHandle>,
+    &Platform::TypeOf<Framework::UrlUtil>,
+    &Platform::TypeOf<Framework::VersionManager>,
+    // Framework.Network.
+    &Platform::TypeOf<Framework::Network::VxTcpNetwork>,
+    &Platform::TypeOf<Framework::Network::NetworkManager>,
+    &Platform::TypeOf<Framework::Network::Vpn>,
+    &Platform::TypeOf<Framework::Network::WebTcpNetwork>,
+};
+
+// The language run-time types that scripts construct and pass themselves. The map from text to text
+// stands for the closed dictionary type that the analytics and URL calls take.
+const std::array<Getter, 1> kRuntimeTypes = {
+    &Framework::StringMapScriptType,
+};
+
+// A description listed twice (or two descriptions of one name) would give scripts two answers for one
+// name; the first listing wins.
+void AddOnce(std::vector<const Platform::TypeInfo*>& types, const Platform::TypeInfo* type) {
+    const bool listed = std::any_of(types.begin(), types.end(), [type](const Platform::TypeInfo* other) {
+        return other == type || other->fullName == type->fullName;
+    });
+    if (!listed) {
+        types.push_back(type);
+    }
+}
+
+std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
+    std::vector<const Platform::TypeInfo*> types;
+    for (Getter getter : kShellTypes) {
+        AddOnce(types, &getter());
+    }
+    // The engine's own facilities, after the shell's.
+    for (const Platform::TypeInfo* type : Platform::EngineScriptTypes()) {
+        AddOnce(types, type);
+    }
+    for (Getter getter : kRuntimeTypes) {
+        AddOnce(types, &getter());
+    }
+    return types;
+}
+
+template <typename F>
+std::shared_ptr<const Platform::CallableSignature> SignatureOf() {
+    return Platform::ValueTraits<std::function<F>>::Type().signature;
+}
+
+bool ShownDespiteFilter(std::string_view fullName) {
+    return std::find(kShownDespiteFilter.begin(), kShownDespiteFilter.end(), fullName) !=
+           kShownDespiteFilter.end();
+}
+
+// The manifest's types by full name, and every dotted prefix of those names as a namespace.
+class ManifestTypeSource final : public ZLua::ScriptTypeSource {
+  public:
+    explicit ManifestTypeSource(const std::vector<const Platform::TypeInfo*>& listed) {
+        for (const Platform::TypeInfo* type : listed) {
+            if (ZLuaTypeManifest::IsExcluded(type) && !ShownDespiteFilter(type->fullName)) {
+                continue;
+            }
+            types_.emplace(type->fullName, type);
+            AddNamespaces(type->fullName);
+        }
+    }
+
+    const Platform::TypeInfo* Find(std::string_view fullName) const override {
+        const auto found = types_.find(fullName);
+        return found == types_.end() ? nullptr : found->second;
+    }
+
+    bool IsNamespace(std::string_view prefix) const override { return namespaces_.contains(prefix); }
+
+  private:
+    void AddNamespaces(std::string_view fullName) {
+        for (size_t dot = fullName.find('.'); dot != std::string_view::npos;
+             dot = fullName.find('.', dot + 1)) {
+            namespaces_.emplace(fullName.substr(0, dot));
+        }
+    }
+
+    std::map<std::string, const Platform::TypeInfo*, std::less<>> types_;
+    std::set<std::string, std::less<>> namespaces_;
+};
+
+}  // namespace
+
+const std::vector<const Platform::TypeInfo*>& ZLuaTypeManifest::LuaCallHost() {
+    static const std::vector<const Platform::TypeInfo*> types = BuildLuaCallHost();
+    return types;
+}
+
+const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeManifest::HostCallLua() {
+    static const std::vector<std::shared_ptr<const Platform::CallableSignature>> signatures = [] {
+        using Framework::StringMap;
+        std::vector<std::shared_ptr<const Platform::CallableSignature>> list = {
+            SignatureOf<void()>(),
+            SignatureOf<void(int)>(),
+            SignatureOf<void(int, int)>(),
+            SignatureOf<void(int, const std::string&)>(),
+            SignatureOf<void(int, const std::string&, const std::string&)>(),
+            SignatureOf<void(bool)>(),
+            SignatureOf<void(Platform::Ref<Platform::GameObject>, int)>(),
+            SignatureOf<void(const std::string&, const StringMap&)>(),
+            SignatureOf<void(const StringMap&)>(),
+            SignatureOf<void(const std::string&)>(),
+        };
+        // The engine's callables that the list does not have yet, compared by full name.
+        for (const auto& signature : Platform::EngineScriptCallables()) {
+            const bool listed = std::any_of(list.begin(), list.end(), [&signature](const auto& other) {
+                return other->fullName == signature->fullName;
+            });
+            if (!listed) {
+                list.push_back(signature);
+            }
+        }
+        return list;
+    }();
+    return signatures;
+}
+
+bool ZLuaTypeManifest::IsExcluded(const Platform::TypeInfo* type) {
+    return type != nullptr && IsExcluded(type->fullName);
+}
+
+bool ZLuaTypeManifest::IsExcluded(std::string_view fullName) {
+    if (fullName.empty()) {
+        return false;
+    }
+    return std::any_of(Exclude.begin(), Exclude.end(), [fullName](std::string_view entry) {
+        return fullName.find(entry) != std::string_view::npos;
+    });
+}
+
+std::shared_ptr<const ZLua::ScriptTypeSource> ZLuaTypeManifest::TypeSource() {
+    static const std::shared_ptr<const ZLua::ScriptTypeSource> source =
+        std::make_shared<const ManifestTypeSource>(LuaCallHost());
+    return source;
+}

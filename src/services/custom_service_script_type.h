@@ -1,0 +1,14 @@
+// What scripts see of CustomService: the static class "CustomService" of the global namespace: the support
+// service's start state and its conversation.
+#pragma once
+
+#include <type_traits>
+
+#include "platform/engine/type_info.h"
+#include "services/custom_service.h"
+
+namespace Framework {
+
+const Platform::TypeInfo& DescribeType(std::type_identity<CustomService>);
+
+}  // namespace Framework

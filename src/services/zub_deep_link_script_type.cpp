@@ -1,0 +1,15 @@
+#include "services/zub_deep_link_script_type.h"
+
+#include "platform/engine/type_builder.h"
+
+namespace Framework {
+
+const Platform::TypeInfo& DescribeType(std::type_identity<ZubDeepLink>) {
+    static const Platform::TypeInfo type = Platform::TypeBuilder<ZubDeepLink>("ZubDeepLink")
+                                               .StaticClass()
+                                               .StaticMethod("Initialize", [] { ZubDeepLink::Initialize(); })
+                                               .Build();
+    return type;
+}
+
+}  // namespace Framework
