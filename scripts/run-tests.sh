@@ -93,6 +93,8 @@ RunBenchmarks() {
     # Script benchmarks, in their short form, so that they never rot either.
     echo "--- bench/boot_time.sh"
     RUNS=3 bash bench/boot_time.sh || return 1
+    echo "--- bench/update_bench.sh --quick"
+    bash bench/update_bench.sh --quick build/release || return 1
 }
 
 Stage() {
