@@ -2,6 +2,8 @@
 
 #include "boot/hide_in_review.h"
 #include "boot/my_game_manager.h"
+#include "lua_bridge/binding/zlua_binding.h"
+#include "lua_bridge/z_lua_type_manifest.h"
 #include "network/network_manager.h"
 #include "platform/engine/type_info.h"
 #include "update/ui_update.h"
@@ -15,6 +17,8 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());
     Platform::TypeRegistry::Register(Network::NetworkManager::StaticType());
+    // Scripts see the host types that the manifest lists, in every domain built from now on.
+    ZLua::ZLuaBinding::SetTypeSource(ZLuaTypeManifest::TypeSource());
 }
 
 }  // namespace Framework

@@ -11,6 +11,7 @@
 #include "boot/device_info_script_type.h"
 #include "boot/version_manager_script_type.h"
 #include "compliance/location_script_type.h"
+#include "lua_bridge/g_lua_env_script_type.h"
 #include "network/network_manager.h"
 #include "network/vpn_script_type.h"
 #include "network/vx_tcp_network_script_type.h"
@@ -123,7 +124,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel, Geovant.GeovantManager, Notification.iOSNotificationStatus, UIPipeline.RichHyperLink;
 //   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 29> kShellTypes = {
+const std::array<Getter, 30> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
@@ -156,6 +157,9 @@ const std::array<Getter, 29> kShellTypes = {
     &Platform::TypeOf<Framework::Network::NetworkManager>,
     &Platform::TypeOf<Framework::Network::Vpn>,
     &Platform::TypeOf<Framework::Network::WebTcpNetwork>,
+    // The shell's own addition: the domain generation, so that a script can tell a rebooted domain from the
+    // first one (the sample game reboots once to show that path).
+    &Platform::TypeOf<Framework::GLuaEnv>,
 };
 
 // The language run-time types that scripts construct and pass themselves. The map from text to text
