@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "boot/boot.h"
 #include "boot/shell_types.h"
+#include "lua_bridge/g_lua_env.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
@@ -76,6 +77,9 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     loop.handleSignals = false;
     const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
     Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));
+    // The script domain closes here, while everything its finalizers may reach is still alive, rather than
+    // among the static destructors, whose order is not ours.
+    Framework::GLuaEnv::ResetForNewRun();
     return 0;
 }
 

@@ -44,6 +44,22 @@ class LuaDomain {
     // A registry reference to `luaModule`.`luaMethodName` when it is a function, LUA_NOREF otherwise.
     // Never runs script code and never throws for the script's state.
     int ReferenceFunction(const std::string& luaModule, const std::string& luaMethodName);
+    // Counts a registry reference that the host-type binding took itself (a script function handed to the
+    // host as a callback); it comes back through the release queue like the others.
+    void AdoptReference() { ++liveReferences_; }
+
+    // Marks a host call into the state that does not go through Call (the binding's callbacks), so that
+    // InCall() sees it and the state is not destroyed under it.
+    class CallDepthGuard {
+      public:
+        explicit CallDepthGuard(LuaDomain& domain) : domain_(domain) { ++domain_.callDepth_; }
+        ~CallDepthGuard() { --domain_.callDepth_; }
+        CallDepthGuard(const CallDepthGuard&) = delete;
+        CallDepthGuard& operator=(const CallDepthGuard&) = delete;
+
+      private:
+        LuaDomain& domain_;
+    };
     void ReleaseReferences(const std::vector<LuaPendingRef>& refs);
 
     // Calls the referenced function with the handler of the domain; a script error throws

@@ -252,16 +252,14 @@ bool BindingDomain::FailText(std::string_view text) noexcept {
     return false;
 }
 
-
 void BindingDomain::PushPending(lua_State* L) {
     // Scalars own nothing: pushed as they are, and left in place.
     if (pendingType_ != nullptr && ValueCrossing::PushScalar(L, *pendingType_, pendingResult_)) {
         return;
     }
     // A text is copied by the VM before any collection can run.
-    if (const auto* text = std::get_if<std::string>(&pendingResult_)) {
+    if (std::holds_alternative<std::string>(pendingResult_)) {
         ValueCrossing::PushHostValue(*this, L, pendingResult_, nullptr);
-        (void)text;
         pendingResult_ = std::monostate{};
         return;
     }

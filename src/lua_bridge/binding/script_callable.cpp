@@ -96,6 +96,9 @@ std::shared_ptr<Platform::Callable> ScriptCallable::Make(
     {
         std::shared_ptr<Platform::Callable> made = NewCallable(domain, id, ref, shared, plain);
         if (made) {
+            if (ZLuaNative::HasDomain() && ZLuaNative::Domain().Id() == id) {
+                ZLuaNative::Domain().AdoptReference();
+            }
             return made;
         }
     }
@@ -120,6 +123,7 @@ Platform::Value ScriptCallable::Invoke(std::span<const Platform::Value> args) {
             fmt::format("zlua: argument mismatch: delegate invoke expects {} argument(s), got {}",
                         signature_->params.size(), args.size()));
     }
+    const LuaDomain::CallDepthGuard inCall(ZLuaNative::Domain());
     lua_State* L = domain_.MainState();
     if (lua_checkstack(L, static_cast<int>(args.size()) + 8) == 0) {
         throw ZLuaException("ZLua: the Lua stack cannot grow for this call.");

@@ -53,6 +53,7 @@ TEST_F(LifetimeTest, DroppedObjectsPayloadsAndCallablesGiveEverythingBack) {
     EXPECT_EQ(Counter::live, counters);
     EXPECT_EQ(Tracked::live, tracked);
     EXPECT_EQ(Stats().registryLength, before.registryLength);
+    EXPECT_EQ(Stats().liveReferences, before.liveReferences);
     EXPECT_LE(Stats().memoryBytes, before.memoryBytes + 32 * 1024);
 }
 
@@ -71,6 +72,27 @@ TEST_F(LifetimeTest, ClosingAPayloadEarlyDestroysItAtOnce) {
     const int tracked = Tracked::live;
     Eval("do local t <close> = Test.Tracked('x', 1) end");
     EXPECT_EQ(Tracked::live, tracked);
+}
+
+TEST_F(LifetimeTest, PayloadsOfATightLoopAreFinalizedAsItRuns) {
+    const int tracked = Tracked::live;
+    Eval("for i = 1, 100000 do local t = Test.Tracked('x', i) end");
+    EXPECT_LT(Tracked::live - tracked, 10000) << "finalizers fell behind the loop";
+}
+
+TEST_F(LifetimeTest, FinalizersThatCallTheHostDoNotDisturbAResultInFlight) {
+    EXPECT_EQ(Eval(R"lua(
+        local mt = {__gc = function() local v = Test.Vec3(9, 9, 9):Scaled(2) Probe.Describe(v) end}
+        for i = 1, 20000 do
+            setmetatable({}, mt)
+            local w = Test.Vec3(i, 0, 0):Scaled(1)
+            if w.x ~= i then return "lost at " .. i end
+            local c = Test.Counter.Same(Test.Counter(i))
+            if c.count ~= i then return "lost object at " .. i end
+        end
+        return "ok"
+    )lua"),
+              "ok");
 }
 
 TEST_F(LifetimeTest, ACallableKeptAcrossAResetIsRefused) {
