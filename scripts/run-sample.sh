@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the release tree and boots the sample game headless. Arguments are passed on to reelshell; without
-# --frames it stops by itself after 180 frames (about 3 s), so the command also serves as a smoke run.
+# Builds the release tree and boots the sample game headless, next to its analytics sink, its CDN (nginx)
+# and the dev game server that the sample plays a few spins against. Arguments are passed on to reelshell;
+# without --frames it stops by itself after 400 frames (about 7 s: the boot, the reboot and the spins),
+# so the command also serves as a smoke run.
 # The data directory is REELSHELL_DATA, or out/sample-data in the repository.
 set -euo pipefail
 
@@ -22,7 +24,7 @@ for arg in "${extraArgs[@]}"; do
     fi
 done
 if ((!hasFrames)); then
-    extraArgs+=(--frames 180)
+    extraArgs+=(--frames 400)
 fi
 
 bash scripts/install-deps.sh
@@ -41,7 +43,59 @@ sinkPid=$!
 cdnPort=18766
 bash scripts/serve-cdn.sh build/release/sample/cdn "$cdnPort" "$dataDir/cdn-server" &
 cdnPid=$!
-trap 'kill "$sinkPid" "$cdnPid" 2>/dev/null || true' EXIT
+gamePid=""
+trap 'kill "$sinkPid" "$cdnPid" $gamePid 2>/dev/null || true' EXIT
+# The dev game server on a free port, encrypted as in production. The client's RSA key pair is made for
+# this run only: the server gets the public half, the client the private half in the XML form of the
+# deployment setting, through the environment (never written into deploy.json).
+keyDir="$dataDir/devserver"
+rm -rf "$keyDir"
+mkdir -p "$keyDir"
+chmod 700 "$keyDir"
+(umask 077 && openssl genrsa -out "$keyDir/client.pem" 2048 2>/dev/null)
+openssl rsa -in "$keyDir/client.pem" -pubout -out "$keyDir/client.pub" 2>/dev/null
+clientKeyXml="$(python3 - "$keyDir/client.pem" <<'PY'
+import base64, re, subprocess, sys
+text = subprocess.run(["openssl", "rsa", "-in", sys.argv[1], "-text", "-noout"], check=True,
+                      capture_output=True, text=True).stdout
+fields, name = {}, None
+for line in text.splitlines():
+    head = re.match(r"^(\w+):\s*(.*)$", line)
+    if head:
+        name = head.group(1)
+        number = re.match(r"(\d+) \(0x[0-9a-f]+\)", head.group(2))
+        fields[name] = int(number.group(1)) if number else ""
+    elif name and line.startswith(" ") and isinstance(fields.get(name), str):
+        fields[name] += line.strip().replace(":", "")
+def b64(value):
+    n = value if isinstance(value, int) else int(value, 16)
+    return base64.b64encode(n.to_bytes((n.bit_length() + 7) // 8, "big")).decode()
+order = [("Modulus", "modulus"), ("Exponent", "publicExponent"), ("P", "prime1"), ("Q", "prime2"),
+         ("DP", "exponent1"), ("DQ", "exponent2"), ("InverseQ", "coefficient"), ("D", "privateExponent")]
+print("<RSAKeyValue>" + "".join(f"<{x}>{b64(fields[k])}</{x}>" for x, k in order) + "</RSAKeyValue>", end="")
+PY
+)"
+rm -f "$keyDir/client.pem"
+# The IV setting is 16 decimal digits.
+clientIv="$(python3 -c 'import secrets; print("".join(secrets.choice("0123456789") for _ in range(16)))')"
+build/release/tools/devserver --port 0 --client-public-key "$keyDir/client.pub" --iv "$clientIv" \
+    >"$keyDir/stdout.txt" 2>"$keyDir/stderr.txt" &
+gamePid=$!
+gamePort=""
+for _ in $(seq 50); do
+    gamePort="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$keyDir/stdout.txt")"
+    if [[ -n "$gamePort" ]]; then
+        break
+    fi
+    sleep 0.1
+done
+if [[ -z "$gamePort" ]]; then
+    echo "run-sample: the dev game server did not start:" >&2
+    cat "$keyDir/stderr.txt" >&2
+    exit 1
+fi
+echo "run-sample: dev game server on 127.0.0.1:$gamePort"
+
 for port in "$sinkPort" "$cdnPort"; do
     for _ in $(seq 50); do
         if (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
@@ -52,7 +106,11 @@ for port in "$sinkPort" "$cdnPort"; do
 done
 
 status=0
-build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
+REELSHELL_SAMPLE_GAME_SERVER="127.0.0.1:$gamePort" REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML="$clientKeyXml" \
+    REELSHELL_SOCKET_AES_IV="$clientIv" \
+    build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
+kill "$gamePid" 2>/dev/null || true
+wait "$gamePid" 2>/dev/null || true
 echo "run-sample: $(wc -l <"$sinkLog") request(s) reached the local endpoint (recorded in $sinkLog)"
 echo "run-sample: service calls recorded in $dataDir/service.log.jsonl"
 exit "$status"

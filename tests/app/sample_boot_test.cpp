@@ -1,6 +1,7 @@
 // Boots the real reelshell program on the sample package, as a user would, with a loopback endpoint
 // standing in for the BI collector.
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,14 +9,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/crypto/rsa_private_key.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 
@@ -135,9 +139,10 @@ TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
         {"REELSHELL_CDN_ROOTS=" + cdn.Url(""), "REELSHELL_BI_CALLBACK_URL=" + collector.Url("/bi/collect")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    ASSERT_EQ(LinesWith(run.output, "sample Common.Main: loaded (").size(), 1u) << run.output;
+    // The first domain asks for the reboot at its frame 120: the scripts load and start once per domain.
+    ASSERT_EQ(LinesWith(run.output, "sample Common.Main: loaded (").size(), 2u) << run.output;
     const std::vector<std::string> started = LinesWith(run.output, "sample GameMain: started (settings {");
-    ASSERT_EQ(started.size(), 1u) << run.output;
+    ASSERT_EQ(started.size(), 2u) << run.output;
     EXPECT_NE(started[0].find("framed behind header 00 00 00 "), std::string::npos) << started[0];
     // A frame line every 60 frames of the game, not one per frame.
     const std::vector<std::string> frames = LinesWith(run.output, "sample event: frame ");
@@ -145,12 +150,136 @@ TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
     EXPECT_LT(frames.size(), 4u) << run.output;
     EXPECT_NE(frames[0].find("sample event: frame 60, "), std::string::npos) << frames[0];
     EXPECT_NE(frames[1].find("sample event: frame 120, "), std::string::npos) << frames[1];
-    // One reboot line: requested, or not available while scripts have no binding to ask with.
+    EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot requested after 120 frames").size(), 1u)
+        << run.output;
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot").size(), 1u) << run.output;
+    // No game server in this run: the sample stays offline without a word about it.
+    EXPECT_TRUE(LinesWith(run.output, "sample net:").empty()) << run.output;
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: quit after ").size(), 1u) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "zLua").empty()) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Load lua script failed").empty()) << run.output;
     EXPECT_NE(run.output.find("quit after 240 frames"), std::string::npos) << run.output;
+}
+
+// tools/devserver, built next to the test programs, as a child process on a free port; stopped with the
+// object. The client's key pair is made per process: the server gets the public half.
+class DevServer {
+  public:
+    DevServer(const std::filesystem::path& dir, const std::string& iv) {
+        const std::filesystem::path publicKey = dir / "client.pub";
+        TestSupport::WriteFile(publicKey, Key().PublicKeyPem());
+        const std::string program =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
+             "devserver")
+                .string();
+        const std::string errors = (dir / "devserver.err").string();
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            if (freopen(errors.c_str(), "w", stderr) == nullptr) {
+                _exit(126);
+            }
+            execl(program.c_str(), program.c_str(), "--port", "0", "--client-public-key", publicKey.c_str(),
+                  "--iv", iv.c_str(), "--verbose", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // The first line is "listening on 127.0.0.1:PORT".
+        std::string line;
+        char c = 0;
+        while (line.find('\n') == std::string::npos) {
+            pollfd readable{out[0], POLLIN, 0};
+            if (poll(&readable, 1, 10000) <= 0 || read(out[0], &c, 1) != 1) {
+                break;
+            }
+            line += c;
+        }
+        close(out[0]);
+        const size_t colon = line.rfind(':');
+        if (line.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos) {
+            port_ = std::stoi(line.substr(colon + 1));
+        }
+    }
+    ~DevServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    int Port() const { return port_; }
+    static const Platform::Crypto::RsaPrivateKey& Key() {
+        static const Platform::Crypto::RsaPrivateKey key = Platform::Crypto::RsaPrivateKey::Generate(2048);
+        return key;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST(SampleBootTest, SampleSpinsAgainstTheDevServerSurvivesItsDropAndQuitsCleanly) {
+    TestSupport::TempDir dir;
+    TestSupport::HttpTestServer cdn;
+    cdn.SetResponse(
+        "/Android/version.json",
+        {.body = nlohmann::json{{"Online",
+                                 {{"BundleVersion", "1.0.0"}, {"ResVersion", 100}, {"ServerCode", "s1"}}}}
+                     .dump()});
+    TestSupport::HttpTestServer collector;
+    collector.SetResponse("/bi/collect", {.status = 200, .body = "{}"});
+    const std::string iv = "6543210987654321";
+    DevServer server(dir.Path(), iv);
+    ASSERT_GT(server.Port(), 0) << "the dev server did not start";
+
+    const RunResult run = RunReelshell(
+        {"--package", REELSHELL_SAMPLE_PACKAGE, "--data", (dir.Path() / "data").string(), "--frames", "400"},
+        {"REELSHELL_CDN_ROOTS=" + cdn.Url(""), "REELSHELL_BI_CALLBACK_URL=" + collector.Url("/bi/collect"),
+         "REELSHELL_SAMPLE_GAME_SERVER=127.0.0.1:" + std::to_string(server.Port()),
+         "REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML=" + DevServer::Key().ToXml(),
+         "REELSHELL_SOCKET_AES_IV=" + iv});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    EXPECT_EQ(LinesWith(run.output, "sample GameMain: app com.example.reelshell (channel ").size(), 2u)
+        << run.output;
+    EXPECT_EQ(LinesWith(run.output, "sample GameMain: update screen at 100%, closed").size(), 2u)
+        << run.output;
+    // Online in the domain after the reboot only: one session.
+    EXPECT_EQ(LinesWith(run.output, "sample net: connecting to 127.0.0.1:").size(), 1u) << run.output;
+    const std::vector<std::string> spins = LinesWith(run.output, "sample net: spin ");
+    ASSERT_EQ(spins.size(), 5u) << run.output;
+    for (size_t i = 0; i < spins.size(); ++i) {
+        EXPECT_THAT(spins[i],
+                    testing::MatchesRegex(".*sample net: spin " + std::to_string(i + 1) +
+                                          ": reels [0-9] [0-9] [0-9] [0-9] [0-9], bet 5, win [0-9]+"));
+    }
+    // The drop comes between the third and the fourth spin, and the reconnect is followed by a connect.
+    const size_t drop = run.output.find("sample net: closed (");
+    const size_t reconnect = run.output.find("sample net: reconnecting");
+    ASSERT_NE(drop, std::string::npos) << run.output;
+    ASSERT_NE(reconnect, std::string::npos) << run.output;
+    EXPECT_LT(run.output.find("sample net: spin 3:"), drop);
+    EXPECT_LT(reconnect, run.output.find("sample net: spin 4:"));
+    EXPECT_EQ(LinesWith(run.output, "sample net: connected (0, ").size(), 2u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "sample net: session over (all spins played): 5 spin(s), 1 reconnect(s)")
+                  .size(),
+              1u)
+        << run.output;
+    EXPECT_EQ(LinesWith(run.output, "sample net: connection disposed").size(), 1u) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "[ERROR]").empty()) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "zLua").empty()) << run.output;
+    EXPECT_NE(run.output.find("quit after 400 frames"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(DevServer::Key().ToXml().substr(20, 40)), std::string::npos)
+        << "key in the log";
 }
 
 TEST(SampleBootTest, SignalEndsTheRunThroughTheQuitEvent) {

@@ -1,6 +1,7 @@
 #include "platform/bundles/download_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +18,16 @@ int DownloadFileWriter::Open(const std::filesystem::path& path, int64_t keepByte
     if (fd < 0) {
         return errno;
     }
-    if (::ftruncate(fd, keepBytes) != 0 || ::lseek(fd, keepBytes, SEEK_SET) < 0) {
+    // Cut only when the file is longer or shorter than what is kept: on ext4 a truncation to zero marks the
+    // file for a flush at close, which would cost every fresh download a disk wait.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    const bool cut = status.st_size != keepBytes && ::ftruncate(fd, keepBytes) != 0;
+    if (cut || ::lseek(fd, keepBytes, SEEK_SET) < 0) {
         const int error = errno;
         ::close(fd);
         return error;

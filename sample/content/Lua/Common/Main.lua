@@ -5,14 +5,18 @@ local Version = require("Common.Version")
 local event = require("Common.Tools.event")
 local settings = require("Common.Tools.settings")
 local frame = require("Common.Tools.frame")
+local net = require("Common.Tools.net")
 
 GameMain = {
     -- An option string as the server would send it, read at the start to show the parser.
     StartOptions = "music=false; volume=0.5; lines=40",
     -- Frames of the first domain after which the sample asks for a reboot, to show that path once.
     RebootAfterFrames = 120,
+    -- Frames over which the update screen's bar runs up to full before the screen is closed.
+    ProgressFrames = 20,
     paused = false,
     rebootRequested = false,
+    online = false,
 }
 
 -- Version.lua may be replaced by a later release; it may return a table or a single value.
@@ -59,6 +63,52 @@ function GameMain.DomainGeneration()
     return nil
 end
 
+-- The host's application and version values. Silent where scripts have no such types (a script test).
+local function ShowHostInfo()
+    local ok, line = pcall(function()
+        local app, version = Framework.AppInfo, Framework.VersionManager
+        return string.format(
+            "sample GameMain: app %s (channel %s, %s, official %s, analytics %s), version %s, resources %s " ..
+            "(package %s), server code %s", tostring(app.Identifier), tostring(app.Channel),
+            tostring(app.ChannelName), tostring(app.IsOfficial), tostring(app.EnabledAnalytics),
+            tostring(version.AppVersion), tostring(version.ResVersion), tostring(version.PackageResVersion),
+            tostring(version.ServerCode))
+    end)
+    if ok then
+        print(line)
+    end
+end
+
+-- Runs the update screen's bar up to full over ProgressFrames frames, then closes the screen.
+local function FinishUpdateScreen()
+    local ok, screen = pcall(function()
+        return Framework.UIUpdate.Instance
+    end)
+    if not ok or screen == nil then
+        return
+    end
+    local function step(frameCount)
+        local progress = math.min(1, frameCount / GameMain.ProgressFrames)
+        screen:SetProgress(progress)
+        if progress >= 1 then
+            event.RemoveListener(step)
+            screen:Dispose()
+            print(string.format("sample GameMain: update screen at 100%%, closed after %d frames", frameCount))
+        end
+    end
+    event.AddListener(step)
+end
+
+-- The game-server session, once per domain. The first domain is replaced by the reboot, so it plays
+-- online only when it will not reboot.
+local function GoOnline()
+    if GameMain.online then
+        return
+    end
+    GameMain.online = true
+    net.Start()
+end
+
 local function LoadSceneFunction()
     return Engine.SceneManager.LoadScene
 end
@@ -71,22 +121,27 @@ local function RequestRebootOnce(frameCount)
     local found, err = pcall(LoadSceneFunction)
     if not found then
         print("sample GameMain: reboot not available: " .. tostring(err))
+        GoOnline()
         return
     end
     local generation = GameMain.DomainGeneration()
     if generation == nil then
         print("sample GameMain: reboot not available: scripts cannot read the host's domain generation")
+        GoOnline()
         return
     end
     if generation > 1 then
         print(string.format("sample GameMain: domain %d, the reboot was shown already", generation))
         return
     end
+    -- Nothing of this domain may outlive it, a connection's callbacks least of all.
+    net.Stop("the scripts are reloaded")
     local ok, loadErr = pcall(function()
         Engine.SceneManager.LoadScene("Reboot")
     end)
     if not ok then
         print("sample GameMain: reboot not available: " .. tostring(loadErr))
+        GoOnline()
         return
     end
     GameMain.rebootRequested = true
@@ -96,7 +151,13 @@ end
 function GameMain.Start()
     local json, header = ShowNativeModules()
     event.AddListener(RequestRebootOnce)
+    event.AddListener(net.Update)
     print(string.format("sample GameMain: started (settings %s, framed behind header %s)", json, header))
+    ShowHostInfo()
+    FinishUpdateScreen()
+    if GameMain.DomainGeneration() ~= 1 then
+        GoOnline()
+    end
 end
 
 function GameMain.OnApplicationPause(paused)
@@ -105,6 +166,7 @@ function GameMain.OnApplicationPause(paused)
 end
 
 function GameMain.OnApplicationQuit()
+    net.Stop("the game quits")
     print(string.format("sample GameMain: quit after %d frames", event.frame))
 end
 
