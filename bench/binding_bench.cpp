@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/allocation_counter.h"
+#include "support/script_world.h"
 
 #include "boot/lua_func.h"
 #include "lua_bridge/binding/zlua_binding.h"
@@ -354,40 +355,23 @@ Bench.Math.Keep(M.Plus)
 return M
 )lua";
 
-class Runner : public Platform::MonoBehaviour {};
+// The bench's host types are what scripts see while the world lives; the kept callable goes before the
+// domain closes.
+class TypeSourceScope {
+  public:
+    TypeSourceScope() { ZLua::ZLuaBinding::SetTypeSource(std::make_shared<BenchTypes>()); }
+    ~TypeSourceScope() { ZLua::ZLuaBinding::SetTypeSource(nullptr); }
+    TypeSourceScope(const TypeSourceScope&) = delete;
+    TypeSourceScope& operator=(const TypeSourceScope&) = delete;
+};
 
 class ScriptWorld {
   public:
-    ScriptWorld() {
-        Platform::Debug::SetConsoleEnabled(false);
-        ZLua::ZLuaBinding::SetTypeSource(std::make_shared<BenchTypes>());
-        Platform::EngineOptions options;
-        options.clock = clock_;
-        engine_ = std::make_unique<Platform::Engine>(options);
-        Framework::LuaScriptLoader::SetAssetSource([](const std::string& assetPath) {
-            std::optional<std::vector<uint8_t>> bytes;
-            if (assetPath == "Assets/Lua/BenchCb.lua.bytes") {
-                const std::string_view text = CallbackModule;
-                bytes.emplace(text.begin(), text.end());
-            }
-            return bytes;
-        });
-        auto* runner = Platform::GameObject::Create("Runner")->AddComponent<Runner>();
-        runner->RunRoutine(Framework::GLuaEnv::Initialize(&Framework::LuaScriptLoader::OnCustomLoad));
-        Framework::LuaScriptLoader::Instance().OnVmInitialized();
-        Framework::GLuaEnv::GetFunction<void(const std::string&)>("_G", "require")("BenchCb");
-        engine_->Step(1.0 / 60);
-    }
-    ~ScriptWorld() {
-        g_kept = nullptr;
-        Framework::GLuaEnv::ResetForNewRun();
-        Framework::LuaScriptLoader::SetAssetSource(nullptr);
-        ZLua::ZLuaBinding::SetTypeSource(nullptr);
-    }
+    ~ScriptWorld() { g_kept = nullptr; }
 
   private:
-    std::shared_ptr<Platform::ManualClock> clock_ = std::make_shared<Platform::ManualClock>();
-    std::unique_ptr<Platform::Engine> engine_;
+    TypeSourceScope types_;
+    Bench::ScriptWorld world_{"BenchCb", CallbackModule};
 };
 
 void ReportHostCalls(benchmark::State& state, const char* name, long allocations, int64_t calls,

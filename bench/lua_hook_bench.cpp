@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/allocation_counter.h"
+#include "support/script_world.h"
 
 #include "boot/lua_func.h"
 #include "lua_bridge/g_lua_env.h"
@@ -33,39 +34,10 @@ function M.Named(name) M.last = name end
 return M
 )lua";
 
-class Runner : public Platform::MonoBehaviour {};
-
 // An engine with a started script environment whose only module is the event module.
-class ScriptWorld {
+class ScriptWorld : public Bench::ScriptWorld {
   public:
-    ScriptWorld() {
-        Platform::Debug::SetConsoleEnabled(false);
-        Platform::EngineOptions options;
-        options.clock = clock_;
-        engine_ = std::make_unique<Platform::Engine>(options);
-        Framework::LuaScriptLoader::SetAssetSource([](const std::string& assetPath) {
-            std::optional<std::vector<uint8_t>> bytes;
-            if (assetPath == "Assets/Lua/Common/Tools/event.lua.bytes") {
-                const std::string_view text = EventModule;
-                bytes.emplace(text.begin(), text.end());
-            }
-            return bytes;
-        });
-        auto* runner = Platform::GameObject::Create("Runner")->AddComponent<Runner>();
-        runner->RunRoutine(Framework::GLuaEnv::Initialize(&Framework::LuaScriptLoader::OnCustomLoad));
-        Framework::LuaScriptLoader::Instance().OnVmInitialized();
-        Framework::GLuaEnv::GetFunction<void(const std::string&)>("_G", "require")("Common.Tools.event");
-        engine_->Step(1.0 / 60);
-    }
-    ~ScriptWorld() {
-        Framework::GLuaEnv::ResetForNewRun();
-        Framework::LuaScriptLoader::SetAssetSource(nullptr);
-    }
-    void Frame() { engine_->Step(1.0 / 60); }
-
-  private:
-    std::shared_ptr<Platform::ManualClock> clock_ = std::make_shared<Platform::ManualClock>();
-    std::unique_ptr<Platform::Engine> engine_;
+    ScriptWorld() : Bench::ScriptWorld("Common.Tools.event", EventModule) {}
 };
 
 // Returns the allocations since `before`, counted before the counters themselves allocate.

@@ -270,8 +270,8 @@ requires(!std::is_base_of_v<Object, T> &&
     }
 };
 
-template <typename... A>
-std::string CallableName(bool returnsValue, const std::vector<FieldType>& types) {
+// "System.Action`2[System.Int32,System.String]"; a result, when there is one, is the last of `types`.
+inline std::string CallableName(bool returnsValue, const std::vector<FieldType>& types) {
     std::string name = returnsValue ? "System.Func" : "System.Action";
     if (types.empty()) {
         return name;
@@ -394,13 +394,9 @@ struct TupleTail<std::tuple<H, Rest...>> {
 
 template <typename Tuple>
 std::vector<ParamInfo> ParamsOf() {
-    return std::apply(
-        [](auto... tag) {
-            return std::vector<ParamInfo>{ParamInfo{ValueTraits<typename decltype(tag)::type>::Type()}...};
-        },
-        []<typename... A>(std::tuple<A...>*) {
-            return std::tuple<std::type_identity<std::decay_t<A>>...>{};
-        }(static_cast<Tuple*>(nullptr)));
+    return []<typename... A>(std::tuple<A...>*) {
+        return std::vector<ParamInfo>{ParamInfo{ValueTraits<std::decay_t<A>>::Type()}...};
+    }(static_cast<Tuple*>(nullptr));
 }
 
 template <typename R>
