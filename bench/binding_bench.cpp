@@ -6,8 +6,12 @@
 // Targets (all checks on): static call <= 1.5x plain C, instance method <= 1.5x, property get/set <= 2x,
 // no host heap allocation per call for numbers. The run ends with ns per iteration and the ratios. Host heap
 // allocations are counted by the replacement allocator of this program (the VM's own heap is not counted).
+// On a busy machine measure with `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`:
+// the ratios then compare the fastest run of each.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,7 +36,12 @@
 
 namespace {
 
-constexpr lua_Integer LoopLength = 10'000'000;
+// Ten million iterations per loop; BINDING_BENCH_LOOP asks for fewer (the test command's short pass).
+const lua_Integer LoopLength = [] {
+    const char* text = std::getenv("BINDING_BENCH_LOOP");
+    const long long n = text != nullptr ? std::atoll(text) : 0;
+    return n > 0 ? static_cast<lua_Integer>(n) : lua_Integer{10'000'000};
+}();
 
 struct Vec3 {
     float x = 0;
@@ -429,8 +438,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto found = run.counters.find("ns_per_iter");
-            if (found != run.counters.end() && !run.error_occurred) {
-                Results()[run.report_label] = found->second.value;
+            if (found == run.counters.end() || run.error_occurred || run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            // With --benchmark_repetitions the fastest run counts: on a busy machine the others measure
+            // the neighbours as much as the call.
+            const auto [at, fresh] = Results().try_emplace(run.report_label, found->second.value);
+            if (!fresh) {
+                at->second = std::min(at->second, found->second.value);
             }
         }
     }

@@ -88,7 +88,7 @@ RunBenchmarks() {
     local program
     for program in "${programs[@]}"; do
         echo "--- $program"
-        "$program" --benchmark_min_time="$benchMinTime" || return 1
+        BINDING_BENCH_LOOP=100000 "$program" --benchmark_min_time="$benchMinTime" || return 1
     done
     # Script benchmarks, in their short form, so that they never rot either.
     echo "--- bench/boot_time.sh"

@@ -19,7 +19,9 @@
 #include "platform/engine/engine_script_types.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
+#include "platform/ui/button_clicked_event_script_type.h"
 #include "resources/res_manager_script_type.h"
 #include "services/analytics_adjust_script_type.h"
 #include "services/analytics_apps_flyer_script_type.h"
@@ -162,6 +164,13 @@ const std::array<Getter, 30> kShellTypes = {
     &Platform::TypeOf<Framework::GLuaEnv>,
 };
 
+// Engine facilities described beside their own classes rather than in the engine's common list; they
+// follow that list.
+const std::array<Getter, 2> kEngineTypes = {
+    &Platform::TypeOf<Platform::Transform>,
+    &Platform::TypeOf<Platform::UI::ButtonClickedEvent>,
+};
+
 // The language run-time types that scripts construct and pass themselves. The map from text to text
 // stands for the closed dictionary type that the analytics and URL calls take.
 const std::array<Getter, 1> kRuntimeTypes = {
@@ -188,6 +197,9 @@ std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
     for (const Platform::TypeInfo* type : Platform::EngineScriptTypes()) {
         AddOnce(types, type);
     }
+    for (Getter getter : kEngineTypes) {
+        AddOnce(types, &getter());
+    }
     for (Getter getter : kRuntimeTypes) {
         AddOnce(types, &getter());
     }
@@ -207,7 +219,8 @@ bool ShownDespiteFilter(std::string_view fullName) {
 // The manifest's types by full name, and every dotted prefix of those names as a namespace.
 class ManifestTypeSource final : public ZLua::ScriptTypeSource {
   public:
-    explicit ManifestTypeSource(const std::vector<const Platform::TypeInfo*>& listed) {
+    ManifestTypeSource(const std::vector<const Platform::TypeInfo*>& listed,
+                       const std::vector<std::shared_ptr<const Platform::CallableSignature>>& callables) {
         for (const Platform::TypeInfo* type : listed) {
             if (ZLuaTypeManifest::IsExcluded(type) && !ShownDespiteFilter(type->fullName)) {
                 continue;
@@ -215,6 +228,12 @@ class ManifestTypeSource final : public ZLua::ScriptTypeSource {
             types_.emplace(type->fullName, type);
             AddNamespaces(type->fullName);
         }
+        // The declared callable types, so that a script can name one for zlua.to_delegate (and so keep
+        // the very callable it added to an event, to remove it later).
+        for (const auto& signature : callables) {
+            types_.emplace(signature->fullName, &ZLua::ZLuaFunctions::CallableType(*signature));
+        }
+        namespaces_.emplace("System");
     }
 
     const Platform::TypeInfo* Find(std::string_view fullName) const override {
@@ -287,6 +306,6 @@ bool ZLuaTypeManifest::IsExcluded(std::string_view fullName) {
 
 std::shared_ptr<const ZLua::ScriptTypeSource> ZLuaTypeManifest::TypeSource() {
     static const std::shared_ptr<const ZLua::ScriptTypeSource> source =
-        std::make_shared<const ManifestTypeSource>(LuaCallHost());
+        std::make_shared<const ManifestTypeSource>(LuaCallHost(), HostCallLua());
     return source;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -153,6 +154,10 @@ std::unique_ptr<OverloadSet> OverloadSet::Build(BindingDomain& domain, const Typ
     if (set->candidates_.empty()) {
         return nullptr;
     }
+    const OverloadCandidate& only = set->candidates_.front();
+    if (set->candidates_.size() == 1 && !set->duplicate_ && only.method != nullptr && !only.extension) {
+        set->scalar_ = ScalarCallPlan::For(*only.method);
+    }
     return set;
 }
 
@@ -175,21 +180,45 @@ void OverloadSet::Add(const OverloadCandidate& candidate) {
 
 void OverloadSet::PushClosure(lua_State* L) {
     lua_pushlightuserdata(L, this);
-    lua_pushcclosure(L, &OverloadSet::Call, 1);
+    if (!scalar_) {
+        lua_pushcclosure(L, &OverloadSet::Call, 1);
+    } else if (kind_ == OverloadKind::Static) {
+        lua_pushcclosure(L, &OverloadSet::ScalarEntry<OverloadKind::Static>, 1);
+    } else {
+        lua_pushcclosure(L, &OverloadSet::ScalarEntry<OverloadKind::Instance>, 1);
+    }
 }
 
 int OverloadSet::Call(lua_State* L) {
     auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     set->domain_.StepIfDue(L);
-    const int results = set->Invoke(L);
+    return set->FullCall(L);
+}
+
+template <OverloadKind Kind>
+int OverloadSet::ScalarEntry(lua_State* L) {
+    auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    set->domain_.StepIfDue(L);
+    const int pushed = set->CallScalar<Kind>(L);
+    if (pushed >= 0) {
+        return pushed;
+    }
+    if (pushed == RaiseRecorded) {
+        set->domain_.Raise(L);
+    }
+    return set->FullCall(L);
+}
+
+int OverloadSet::FullCall(lua_State* L) {
+    const int results = Invoke(L);
     if (results == PushedResult) {
         return 1;
     }
     if (results < 0) {
-        set->domain_.Raise(L);
+        domain_.Raise(L);
     }
     if (results > 0) {
-        set->domain_.PushPending(L);
+        domain_.PushPending(L);
     }
     return results;
 }
@@ -211,6 +240,87 @@ int OverloadSet::Invoke(lua_State* L) noexcept {
         return -1;
     }
     return Run(L, *candidate, self, first, argc);
+}
+
+template <OverloadKind Kind>
+int OverloadSet::CallScalar(lua_State* L) noexcept {
+    const ScalarCallPlan& plan = *scalar_;
+    constexpr int first = Kind == OverloadKind::Static ? 1 : 2;
+    if (lua_gettop(L) - first + 1 != static_cast<int>(plan.count)) {
+        return NotScalar;
+    }
+    void* target = nullptr;
+    if constexpr (Kind == OverloadKind::Instance) {
+        UserdataHeader* header = BindingUserdata::From(L, 1);
+        if (header == nullptr || header->record->isCallable) {
+            return NotScalar;
+        }
+        // The usual object is of the method's own type: no walk up the bases then.
+        const Platform::TypeInfo* actual = header->record->type;
+        if (actual != &owner_ && !actual->IsSameOrSubclassOf(owner_)) {
+            return NotScalar;
+        }
+        void* object = BindingUserdata::Self(header);
+        const Platform::TypeInfo& declaring = *candidates_.front().declaring;
+        target = object == nullptr || actual == &declaring ? object : actual->CastTo(object, declaring);
+        if (target == nullptr) {
+            return NotScalar;
+        }
+    }
+    Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
+    for (size_t i = 0; i < plan.count; ++i) {
+        const int index = first + static_cast<int>(i);
+        switch (plan.args[i]) {
+            case ScalarArgKind::Int32:
+            case ScalarArgKind::Int64: {
+                if (lua_isinteger(L, index) == 0) {
+                    return NotScalar;
+                }
+                const lua_Integer n = lua_tointeger(L, index);
+                if (plan.args[i] == ScalarArgKind::Int32 && (n < INT32_MIN || n > INT32_MAX)) {
+                    return NotScalar;
+                }
+                args[i].i = n;
+                break;
+            }
+            case ScalarArgKind::Number:
+                if (lua_type(L, index) != LUA_TNUMBER) {
+                    return NotScalar;
+                }
+                args[i].d = lua_tonumber(L, index);
+                break;
+            case ScalarArgKind::Bool:
+                if (lua_type(L, index) != LUA_TBOOLEAN) {
+                    return NotScalar;
+                }
+                args[i].b = lua_toboolean(L, index) != 0;
+                break;
+        }
+    }
+    Platform::ScalarValue result{};
+    try {
+        plan.call(plan.function, target, args, &result);
+    } catch (const std::exception& e) {
+        domain_.FailText(e.what());
+        return RaiseRecorded;
+    } catch (...) {
+        domain_.Fail("zlua: {}.{} failed", owner_.fullName, name_);
+        return RaiseRecorded;
+    }
+    switch (plan.result) {
+        case ScalarResultKind::None:
+            return 0;
+        case ScalarResultKind::Integer:
+            lua_pushinteger(L, static_cast<lua_Integer>(result.i));
+            return 1;
+        case ScalarResultKind::Number:
+            lua_pushnumber(L, static_cast<lua_Number>(result.d));
+            return 1;
+        case ScalarResultKind::Bool:
+            lua_pushboolean(L, result.b ? 1 : 0);
+            return 1;
+    }
+    return 0;
 }
 
 bool OverloadSet::ResolveSelf(lua_State* L, SelfRef& self) noexcept {

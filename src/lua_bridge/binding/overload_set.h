@@ -5,15 +5,18 @@
 // Candidates are kept in declaration order, the type's own before its bases', extension methods last. A
 // call keeps the candidates whose argument count fits (trailing defaults may be left out) and scores each
 // argument with ValueCrossing::Score; the highest total wins, one point less per default filled in. A
-// single candidate gets the exact refusal of the first argument that does not fit.
+// single candidate gets the exact refusal of the first argument that does not fit. A set of one method of
+// booleans and numbers first tries that method's scalar plan, which reads the stack directly.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/scalar_call_plan.h"
 #include "lua_bridge/lua_api.h"
 #include "platform/engine/type_info.h"
 
@@ -59,6 +62,17 @@ class OverloadSet {
 
     // Invoke's result when the call's one result is already on the stack.
     static constexpr int PushedResult = 2;
+    // CallScalar's results beyond a count of results: the arguments need the full path; a refusal is
+    // recorded and must be raised.
+    static constexpr int NotScalar = -1;
+    static constexpr int RaiseRecorded = -2;
+
+    // The closure of a set with a scalar plan: the plan first, the full call when it does not apply.
+    template <OverloadKind Kind>
+    static int ScalarEntry(lua_State* L);
+    template <OverloadKind Kind>
+    int CallScalar(lua_State* L) noexcept;
+    int FullCall(lua_State* L);
 
     // The number of results waiting in the domain (or PushedResult), or -1 with the refusal recorded.
     int Invoke(lua_State* L) noexcept;
@@ -76,6 +90,7 @@ class OverloadSet {
     std::vector<OverloadCandidate> candidates_;
     // Two overloads of one type with the same parameters: the type is described wrongly.
     bool duplicate_ = false;
+    std::optional<ScalarCallPlan> scalar_;
 };
 
 }  // namespace ZLua

@@ -99,11 +99,10 @@ void CacheResult(lua_State* L) {
     lua_rawset(L, 1);
 }
 
-bool NamesMember(BindingDomain& domain, const TypeInfo& type, std::string_view name) noexcept {
-    bool failed = false;
-    if (FindOverloads(domain, type, name, OverloadKind::Static, failed) != nullptr ||
-        FindOverloads(domain, type, name, OverloadKind::Instance, failed) != nullptr ||
-        type.FindEnum(name) != nullptr) {
+// Enumeration values and nested types, which a script may not replace. Methods are plain entries of the
+// type table once found, so a script may replace one for its own domain, as in any module table.
+bool NamesConstant(BindingDomain& domain, const TypeInfo& type, std::string_view name) noexcept {
+    if (type.FindEnum(name) != nullptr) {
         return true;
     }
     return JoinName(domain, type.fullName, name) && FindType(domain, domain.NameBuffer()) != nullptr;
@@ -270,8 +269,14 @@ int TypeTables::Resolve(lua_State* L) {
         return luaL_error(L, "not enough memory");
     }
     if (set != nullptr) {
+        // Kept in the type table itself: a call through `Type.Method` then costs one raw table get, where
+        // the cache behind the metatable would cost the VM a metamethod step per call.
         set->PushClosure(L);
-        CacheResult(L);
+        Push(domain, L, record);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
         return 1;
     }
     if (const Platform::EnumEntry* entry = type.FindEnum(name)) {
@@ -313,7 +318,7 @@ int TypeTables::NewIndex(lua_State* L) {
             }
             return 0;
         }
-        if (NamesMember(domain, *record.type, name)) {
+        if (NamesConstant(domain, *record.type, name)) {
             domain.Fail("zlua: member not writable: {}.{}", record.type->fullName, name);
             domain.Raise(L);
         }

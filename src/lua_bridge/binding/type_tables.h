@@ -1,10 +1,12 @@
 // How scripts reach host types: the global lookup of type and namespace names, namespace tables, and one
 // type table per type and domain (static members, enumeration values, nested types, construction).
 //
-// A type table is an empty table whose metatable's __index is a cache table: static methods, enumeration
-// values and nested types are resolved once and stored there, so later lookups run in the VM alone. Static
-// fields and properties are read through on every access, never cached, and writes to the type table go
-// through __newindex, which also keeps the names of members from being overwritten.
+// A type table starts empty. Methods are resolved once and stored in it, so a call through `Type.Method`
+// costs one raw get; its metatable's __index is a cache table where enumeration values and nested types
+// are stored once resolved, so later lookups run in the VM alone. Static fields and properties are read
+// through on every access, never cached, and writes to names the table does not hold go through
+// __newindex, which applies the access checks and keeps enumeration values and nested types from being
+// overwritten.
 #pragma once
 
 #include <string_view>

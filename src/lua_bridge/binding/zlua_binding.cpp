@@ -7,9 +7,11 @@
 //    the sub-namespace and caches it with rawset; a name that is neither raises "zlua: type not found:".
 //    Nested types are reached through their outer type table. Visibility is ScriptTypeSource's (Types()).
 // 2. Type tables. One per type and domain (binding table slot), carrying its TypeInfo* under a private
-//    light-userdata key. Static methods (overload-set closures), instance methods taking the object first,
-//    enumeration values and nested types are resolved once and cached; static fields and properties are
-//    read on every access; writes go through __newindex with the access messages; __call constructs;
+//    light-userdata key. Static methods (overload-set closures) and instance methods taking the object
+//    first are resolved once and stored in the type table itself (one raw get per call; a script may
+//    replace them for its domain, as in any module table); enumeration values and nested types are
+//    resolved once and cached behind the metatable, and cannot be replaced; static fields and properties
+//    are read on every access; writes go through __newindex with the access messages; __call constructs;
 //    __tostring is the full name. See type_tables.h.
 // 3. Userdata. "byobj" refer to engine objects (weak: a destroyed object is refused, never dangling), host
 //    objects (shared ownership, dropped at __gc) or host callables; one userdata per object and domain

@@ -7,6 +7,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
 
 namespace Platform {
@@ -79,6 +80,7 @@ const TypeInfo& GameObject::StaticType() {
             .Base<Object>()
             .Property("activeSelf", &GameObject::ActiveSelf, &GameObject::SetActive)
             .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
+            .Property("transform", [](const GameObject& go) { return Ref<Transform>(go.GetTransform()); })
             .Constructor([](std::string name) { return Ref<GameObject>(GameObject::Create(name)); })
             .Defaults({std::string("New Game Object")})
             .Method("SetActive", &GameObject::SetActive)
@@ -114,6 +116,11 @@ const TypeInfo& Component::StaticType() {
                     c.SetName(std::move(name));
                 })
             .Property("gameObject", [](const Component& c) { return Ref<GameObject>(c.GetGameObject()); })
+            .Property("transform",
+                      [](const Component& c) {
+                          const GameObject* go = c.GetGameObject();
+                          return Ref<Transform>(go != nullptr ? go->GetTransform() : nullptr);
+                      })
             .Method("GetComponent",
                     [](const Component& c, std::string typeName) {
                         GameObject* go = c.GetGameObject();

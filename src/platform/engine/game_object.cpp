@@ -5,6 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/type_info.h"
 #include "util/exceptions.h"
 
@@ -35,8 +36,10 @@ GameObject* FindByName(const GameObject& node, std::string_view name) {
 
 }  // namespace
 
-GameObject::GameObject(std::string name) {
+GameObject::GameObject(std::string name) : transform_(std::make_shared<Transform>()) {
     name_ = std::move(name);
+    transform_->gameObject_ = this;
+    components_.push_back(transform_);
 }
 
 GameObject* GameObject::Create(std::string name) {

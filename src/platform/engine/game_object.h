@@ -14,6 +14,7 @@ namespace Platform {
 
 class Component;
 class Scene;
+class Transform;
 class TypeInfo;
 
 class GameObject final : public Object {
@@ -38,6 +39,9 @@ class GameObject final : public Object {
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
+
+    // The object's placement; made with the object and listed first among its components.
+    Transform* GetTransform() const { return transform_.get(); }
 
     GameObject* Parent() const { return parent_; }
     // Moves this object under `parent` (null: to the roots of its scene), keeping its active state.
@@ -134,6 +138,8 @@ class GameObject final : public Object {
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    // Also held here so that the object always has one to hand out, even after a stray Destroy of it.
+    std::shared_ptr<Transform> transform_;
 };
 
 }  // namespace Platform

@@ -421,6 +421,52 @@ Value InvokeWithValues(Call&& call, std::span<const Value> args) {
     }(static_cast<Tuple*>(nullptr), std::make_index_sequence<std::tuple_size_v<Tuple>>{});
 }
 
+// Parameters and results that a ScalarCall can carry: booleans, numbers and described enumerations.
+template <typename M>
+constexpr bool IsScalarParam =
+    std::is_arithmetic_v<std::remove_cvref_t<M>> || DescribedEnum<std::remove_cvref_t<M>>;
+
+template <typename R, typename Tuple>
+constexpr bool IsScalarSignature = [] {
+    return []<typename... A>(std::tuple<A...>*) {
+        return (std::is_void_v<R> || IsScalarParam<R>)&&(IsScalarParam<A> && ...);
+    }(static_cast<Tuple*>(nullptr));
+}();
+
+template <typename M>
+M FromScalar(const ScalarValue& v) {
+    if constexpr (std::is_same_v<M, bool>) {
+        return v.b;
+    } else if constexpr (std::is_floating_point_v<M>) {
+        return static_cast<M>(v.d);
+    } else {
+        return static_cast<M>(v.i);  // integers and enumerations, already range-checked by the caller
+    }
+}
+
+template <typename M>
+void ToScalar(M value, ScalarValue& out) {
+    if constexpr (std::is_same_v<M, bool>) {
+        out.b = value;
+    } else if constexpr (std::is_floating_point_v<M>) {
+        out.d = static_cast<double>(value);
+    } else {
+        out.i = static_cast<int64_t>(value);
+    }
+}
+
+// Calls `call(args[0], args[1], ...)` with each scalar converted to the parameter type of `Tuple`.
+template <typename R, typename Tuple, typename Call>
+void InvokeWithScalars(Call&& call, const ScalarValue* args, ScalarValue* result) {
+    [&]<typename... A, size_t... I>(std::tuple<A...>*, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            call(FromScalar<std::remove_cvref_t<A>>(args[I])...);
+        } else {
+            ToScalar<std::remove_cvref_t<R>>(call(FromScalar<std::remove_cvref_t<A>>(args[I])...), *result);
+        }
+    }(static_cast<Tuple*>(nullptr), std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+}
+
 template <typename T>
 class TypeBuilder {
   public:
@@ -532,6 +578,15 @@ class TypeBuilder {
                     },
                     args);
             };
+            if constexpr (IsScalarSignature<typename Traits::Result, typename Traits::Args>) {
+                m.scalarFunction = std::make_shared<F>(f);
+                m.scalarCall = [](void* function, void* self, const ScalarValue* args, ScalarValue* result) {
+                    T* object = static_cast<T*>(self);
+                    F& method = *static_cast<F*>(function);
+                    InvokeWithScalars<typename Traits::Result, typename Traits::Args>(
+                        [&](auto... a) -> decltype(auto) { return (object->*method)(a...); }, args, result);
+                };
+            }
         } else {
             using Tail = TupleTail<typename Traits::Args>;
             static_assert(std::is_same_v<std::remove_cvref_t<typename Tail::Head>, T>,
@@ -543,6 +598,15 @@ class TypeBuilder {
                     [&](auto&&... a) -> decltype(auto) { return f(object, std::forward<decltype(a)>(a)...); },
                     args);
             };
+            if constexpr (IsScalarSignature<typename Traits::Result, typename Tail::Type>) {
+                m.scalarFunction = std::make_shared<F>(f);
+                m.scalarCall = [](void* function, void* self, const ScalarValue* args, ScalarValue* result) {
+                    T& object = *static_cast<T*>(self);
+                    F& method = *static_cast<F*>(function);
+                    InvokeWithScalars<typename Traits::Result, typename Tail::Type>(
+                        [&](auto... a) -> decltype(auto) { return method(object, a...); }, args, result);
+                };
+            }
         }
         info_.methods.push_back(std::move(m));
         lastWasConstructor_ = false;
@@ -563,6 +627,14 @@ class TypeBuilder {
             return InvokeWithValues<typename Traits::Result, typename Traits::Args>(
                 [&](auto&&... a) -> decltype(auto) { return f(std::forward<decltype(a)>(a)...); }, args);
         };
+        if constexpr (IsScalarSignature<typename Traits::Result, typename Traits::Args>) {
+            m.scalarFunction = std::make_shared<F>(f);
+            m.scalarCall = [](void* function, void*, const ScalarValue* args, ScalarValue* result) {
+                F& method = *static_cast<F*>(function);
+                InvokeWithScalars<typename Traits::Result, typename Traits::Args>(
+                    [&](auto... a) -> decltype(auto) { return method(a...); }, args, result);
+            };
+        }
         info_.methods.push_back(std::move(m));
         lastWasConstructor_ = false;
         return *this;

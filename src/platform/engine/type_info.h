@@ -90,8 +90,22 @@ struct ParamInfo {
     std::optional<Value> defaultValue;
 };
 
+// A number or a boolean as a method of numbers takes or returns it: integers and enumerations in `i`,
+// floating-point numbers in `d`.
+union ScalarValue {
+    int64_t i;
+    double d;
+    bool b;
+};
+
+// Calls a method whose parameters and result are all booleans, numbers, enumerations (or nothing) without
+// building Values: `args` holds params.size() values already checked against their declared types (range
+// included). `function` is the method's own callable, kept by MethodInfo::scalarFunction.
+using ScalarCall = void (*)(void* function, void* self, const ScalarValue* args, ScalarValue* result);
+
 // One overload of a method. `invoke` receives exactly params.size() values (defaults already filled in),
-// each already of the parameter's kind, and returns the result (monostate for Void).
+// each already of the parameter's kind, and returns the result (monostate for Void). Methods of numbers
+// and booleans also get `scalarCall`, the same call for callers that check arguments themselves.
 struct MethodInfo {
     std::string name;
     std::vector<std::string> aliases;
@@ -99,6 +113,8 @@ struct MethodInfo {
     std::vector<ParamInfo> params;
     FieldType result{FieldKind::Void};
     std::function<Value(void* self, std::span<const Value> args)> invoke;
+    ScalarCall scalarCall = nullptr;
+    std::shared_ptr<void> scalarFunction;
 
     size_t MinArgs() const;
 };

@@ -4,21 +4,28 @@
 
 #include "platform/engine/debug.h"
 #include "platform/engine/type_builder.h"
+#include "platform/ui/button_clicked_event_script_type.h"
 
 namespace Platform::UI {
 
 const TypeInfo& Button::StaticType() {
-    static const TypeInfo type = TypeBuilder<Button>("Engine.UI.Button")
-                                     .Base<MonoBehaviour>()
-                                     .Creatable()
-                                     .Field("interactable", &Button::m_Interactable)
-                                     .Method("Click", &Button::Click)
-                                     .Build();
+    static const TypeInfo type =
+        TypeBuilder<Button>("Engine.UI.Button")
+            .Base<MonoBehaviour>()
+            .Creatable()
+            .Field("interactable", &Button::m_Interactable)
+            .Property("onClick", [](const Button& b) { return const_cast<Button&>(b).ClickedEvent(); })
+            .Method("Click", &Button::Click)
+            .Build();
     return type;
 }
 
 const TypeInfo& Button::GetTypeInfo() const {
     return StaticType();
+}
+
+std::shared_ptr<ButtonClickedEvent> Button::ClickedEvent() {
+    return {shared_from_this(), &clickedEvent_};
 }
 
 bool Button::Click() {

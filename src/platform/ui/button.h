@@ -2,9 +2,12 @@
 // Click(), which raises the click event as a tap on an active, interactable button would.
 #pragma once
 
+#include <memory>
+
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/type_info.h"
+#include "platform/ui/button_clicked_event.h"
 
 namespace Platform::UI {
 
@@ -15,6 +18,9 @@ class Button : public MonoBehaviour {
 
     // The click handlers; Clear() removes all of them at once, as screens do when they rebind a button.
     Event<>& OnClick() { return onClick_; }
+    // The same handlers as scripts see them (`onClick`). The event keeps the button's memory alive while
+    // a script holds it, so a listener added to a destroyed button's event is harmless.
+    std::shared_ptr<ButtonClickedEvent> ClickedEvent();
 
     bool Interactable() const { return m_Interactable; }
     void SetInteractable(bool interactable) { m_Interactable = interactable; }
@@ -27,6 +33,7 @@ class Button : public MonoBehaviour {
   private:
     bool m_Interactable = true;
     Event<> onClick_;
+    ButtonClickedEvent clickedEvent_{onClick_};
 };
 
 }  // namespace Platform::UI

@@ -60,6 +60,12 @@ TEST_F(AccessTest, FieldsPropertiesStaticsAndIndexers) {
 
 TEST_F(AccessTest, ScriptsMayAddTheirOwnNamesToTypeTables) {
     EXPECT_EQ(Eval("function Test.Counter.Helper() return 'own' end return Test.Counter.Helper()"), "own");
+    // Methods are plain entries of the type table, found or not: a script may replace one in its domain.
+    EXPECT_EQ(Eval("local before = Test.Counter.Sum(1, 2) "
+                   "Test.Counter.Sum = function() return 'mine' end return before .. Test.Counter.Sum(1, 2)"),
+              "3mine");
+    EXPECT_EQ(Eval("Test.Counter.TakeInt = 5 return Test.Counter.TakeInt"), "5");
+    EXPECT_EQ(Eval("return Test.Counter(2):Add(1)"), "3");
 }
 
 TEST_F(AccessTest, OneUserdataPerHostObject) {

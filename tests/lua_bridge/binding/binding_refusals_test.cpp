@@ -96,8 +96,9 @@ TEST_F(RefusalTest, FieldsPropertiesAndIndexers) {
         {"c.Add = 1", "zlua: member not writable: Test.Counter.Add"},
         {"c.nope = 1", "zlua: member not writable: Test.Counter.nope"},
         {"s.Hello = 1", "zlua: member not writable: Test.Sealed.Hello", "s:Hello() == 'hi'"},
-        {"Test.Counter.Sum = 1", "zlua: member not writable: Test.Counter.Sum",
-         "Test.Counter.Sum(1, 2) == 3"},
+
+        {"Test.Mode.C = 1", "zlua: member not writable: Test.Mode.C", "Test.Mode.C == 5"},
+        {"Test.Outer.Inner = 1", "zlua: member not writable: Test.Outer.Inner", "Test.Outer.Inner.Id() == 7"},
         {"c.count = 1.5", "zlua argument mismatch: number value can only be assigned to double type",
          "c.count == 5"},
         {"return grid:get(1)", "zlua: get expects 2 index argument(s)"},
