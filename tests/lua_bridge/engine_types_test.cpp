@@ -178,6 +178,23 @@ TEST_F(EngineTypesScriptTest, RemovingAllListenersDropsThemAndTheirReferences) {
     Frame();
     EXPECT_LE(Stats().liveReferences, referencesBefore);
 
+    // A script removes a listener by the function it added: each crossing makes a new callable, so the
+    // event matches them by their function. Another function, even an identical one, stays.
+    EXPECT_EQ(Eval(R"lua(
+        Calls = 0
+        local onClick = Engine.GameObject.Find('Spin'):GetComponent('Button').onClick
+        local function count() Calls = Calls + 1 end
+        local function other() Calls = Calls + 10 end
+        onClick:AddListener(count)
+        onClick:AddListener(other)
+        onClick:RemoveListener(count)
+        onClick:RemoveListener(function() Calls = Calls + 10 end)
+        onClick:Invoke()
+        return Calls
+    )lua"),
+              "10");
+    EXPECT_EQ(button.ClickedEvent()->ListenerCount(), 1u);
+
     // Listeners must be functions.
     EXPECT_THAT(Eval("local b = Engine.GameObject.Find('Spin'):GetComponent('Button') "
                      "local ok, e = pcall(function() b.onClick:AddListener(42) end) return tostring(e)"),

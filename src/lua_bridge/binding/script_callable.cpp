@@ -37,7 +37,7 @@ bool LiveDomainOf(lua_State* L, intptr_t& id) noexcept {
 }
 
 std::shared_ptr<Platform::Callable> NewCallable(
-    BindingDomain& domain, intptr_t id, int ref,
+    BindingDomain& domain, intptr_t id, int ref, const void* function,
     const std::shared_ptr<const Platform::CallableSignature>* shared,
     const Platform::CallableSignature* plain) noexcept {
     try {
@@ -47,7 +47,7 @@ std::shared_ptr<Platform::Callable> NewCallable(
         } else if (plain != nullptr) {
             signature = std::make_shared<const Platform::CallableSignature>(*plain);
         }
-        return std::make_shared<ScriptCallable>(domain, id, ref, std::move(signature));
+        return std::make_shared<ScriptCallable>(domain, id, ref, function, std::move(signature));
     } catch (...) {
         return nullptr;
     }
@@ -71,9 +71,18 @@ struct ScriptCallable::Call {
     bool resultMismatch = false;
 };
 
-ScriptCallable::ScriptCallable(BindingDomain& domain, intptr_t domainId, int refIndex,
+ScriptCallable::ScriptCallable(BindingDomain& domain, intptr_t domainId, int refIndex, const void* function,
                                std::shared_ptr<const Platform::CallableSignature> signature)
-    : domain_(domain), domainId_(domainId), refIndex_(refIndex), signature_(std::move(signature)) {}
+    : domain_(domain),
+      domainId_(domainId),
+      refIndex_(refIndex),
+      function_(function),
+      signature_(std::move(signature)) {}
+
+bool ScriptCallable::SameTarget(const Platform::Callable& other) const {
+    const auto* script = dynamic_cast<const ScriptCallable*>(&other);
+    return script != nullptr && script->domainId_ == domainId_ && script->function_ == function_;
+}
 
 ScriptCallable::~ScriptCallable() {
     try {
@@ -94,7 +103,8 @@ std::shared_ptr<Platform::Callable> ScriptCallable::Make(
     lua_pushvalue(L, index);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     {
-        std::shared_ptr<Platform::Callable> made = NewCallable(domain, id, ref, shared, plain);
+        std::shared_ptr<Platform::Callable> made =
+            NewCallable(domain, id, ref, lua_topointer(L, index), shared, plain);
         if (made) {
             if (ZLuaNative::HasDomain() && ZLuaNative::Domain().Id() == id) {
                 ZLuaNative::Domain().AdoptReference();

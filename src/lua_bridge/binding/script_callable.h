@@ -18,7 +18,9 @@ class BindingDomain;
 
 class ScriptCallable final : public Platform::Callable {
   public:
-    ScriptCallable(BindingDomain& domain, intptr_t domainId, int refIndex,
+    // `function` is the address of the Lua function (lua_topointer), which names it while any callable
+    // holds a reference to it.
+    ScriptCallable(BindingDomain& domain, intptr_t domainId, int refIndex, const void* function,
                    std::shared_ptr<const Platform::CallableSignature> signature);
     ~ScriptCallable() override;
     ScriptCallable(const ScriptCallable&) = delete;
@@ -31,6 +33,8 @@ class ScriptCallable final : public Platform::Callable {
         const Platform::CallableSignature* plain);
 
     Platform::Value Invoke(std::span<const Platform::Value> args) override;
+    // The same function of the same domain.
+    bool SameTarget(const Platform::Callable& other) const override;
 
     // True when `L` is a thread of the live domain that made this callable.
     bool BelongsTo(lua_State* L) const;
@@ -43,6 +47,7 @@ class ScriptCallable final : public Platform::Callable {
     BindingDomain& domain_;
     const intptr_t domainId_;
     const int refIndex_;
+    const void* const function_;
     const std::shared_ptr<const Platform::CallableSignature> signature_;
 };
 

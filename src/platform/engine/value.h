@@ -39,6 +39,9 @@ class Callable {
   public:
     virtual ~Callable() = default;
     virtual Value Invoke(std::span<const Value> args) = 0;
+    // True when both call the same target, as two crossings of one script function do: how a listener
+    // added through one crossing is found again through another. By default only the same callable.
+    virtual bool SameTarget(const Callable& other) const { return this == &other; }
 };
 
 // Short name of the value's alternative, for error messages ("number", "text", ...).

@@ -26,8 +26,9 @@ void ButtonClickedEvent::RemoveListener(const Listener& listener) {
     if (!listener) {
         return;
     }
-    const auto found = std::find_if(listeners_.rbegin(), listeners_.rend(),
-                                    [&listener](const Registration& r) { return r.listener == listener; });
+    const auto found =
+        std::find_if(listeners_.rbegin(), listeners_.rend(),
+                     [&listener](const Registration& r) { return r.listener->SameTarget(*listener); });
     if (found == listeners_.rend()) {
         return;
     }
