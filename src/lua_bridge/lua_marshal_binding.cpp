@@ -16,6 +16,34 @@ bool IsCompositeType(LuaMarshalType type) {
     throw LuaMarshalAsConfigurationException(message);
 }
 
+// Fields stored in scenes are fields even when described without the field mark.
+bool IsField(const Platform::MemberInfo& member) {
+    return member.isField || member.serialized;
+}
+
+const Platform::MemberInfo* FindInstanceMember(const Platform::TypeInfo* type, std::string_view name,
+                                               const Platform::TypeInfo*& declaring) {
+    for (const Platform::TypeInfo* t = type; t != nullptr; t = t->base) {
+        for (const Platform::MemberInfo& member : t->members) {
+            if (member.name == name) {
+                declaring = t;
+                return &member;
+            }
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] void FailNotInstance(const Platform::MemberInfo& member, const std::string& name,
+                                  const LuaMarshalSite& site) {
+    if (IsField(member)) {
+        Fail(fmt::format("zlua: composite member '{}' is not a public instance field ({}.{})", name,
+                         site.ownerName, site.memberName));
+    }
+    Fail(fmt::format("zlua: composite member '{}' is not a usable public instance property ({}.{})", name,
+                     site.ownerName, site.memberName));
+}
+
 LuaMarshalMemberBinding ResolveMember(const std::string& entry, LuaMarshalType type,
                                       const LuaMarshalSite& site) {
     if (entry.empty()) {
@@ -30,19 +58,24 @@ LuaMarshalMemberBinding ResolveMember(const std::string& entry, LuaMarshalType t
                          site.ownerName, site.memberName));
     }
     LuaMarshalMemberBinding member{optional ? entry.substr(0, entry.size() - 1) : entry, optional, nullptr};
-    member.Member = site.valueType != nullptr ? site.valueType->FindMember(member.ClrName) : nullptr;
+    member.Member = FindInstanceMember(site.valueType, member.ClrName, member.Declaring);
     if (member.Member == nullptr) {
-        Fail(fmt::format("zlua: composite member '{}' not found on {}.{}", member.ClrName, site.ownerName,
-                         site.memberName));
+        const Platform::MemberInfo* shared =
+            site.valueType != nullptr ? site.valueType->FindStaticMember(member.ClrName) : nullptr;
+        if (shared == nullptr) {
+            Fail(fmt::format("zlua: composite member '{}' not found on {}.{}", member.ClrName, site.ownerName,
+                             site.memberName));
+        }
+        FailNotInstance(*shared, member.ClrName, site);
     }
     const bool readable = member.Member->CanRead();
     const bool writable = member.Member->CanWrite();
     const bool usable = site.direction == LuaMarshalDirection::HostToScript ? readable : writable;
-    if (member.Member->serialized && !(readable && writable)) {
+    if (IsField(*member.Member) && !(readable && writable)) {
         Fail(fmt::format("zlua: composite member '{}' is not a public instance field ({}.{})", member.ClrName,
                          site.ownerName, site.memberName));
     }
-    if (!member.Member->serialized && !usable) {
+    if (!IsField(*member.Member) && !usable) {
         Fail(fmt::format("zlua: composite member '{}' is not a usable public instance property ({}.{})",
                          member.ClrName, site.ownerName, site.memberName));
     }
@@ -70,6 +103,10 @@ bool LuaMarshalBinding::IsComposite() const {
 LuaMarshalBinding LuaMarshalBinding::Resolve(const LuaMarshalAsAttribute* attribute,
                                              const LuaMarshalSite& site) {
     if (attribute == nullptr) {
+        if (site.valueIsNullable) {
+            Fail(fmt::format("zlua: Nullable is only allowed with LuaMarshalType.Table ({}.{})",
+                             site.ownerName, site.memberName));
+        }
         return Default();
     }
     const LuaMarshalType type = attribute->MarshalType;
@@ -81,6 +118,10 @@ LuaMarshalBinding LuaMarshalBinding::Resolve(const LuaMarshalAsAttribute* attrib
     if (site.valueIsNullable && type != LuaMarshalType::Table) {
         Fail(fmt::format("zlua: Nullable is only allowed with LuaMarshalType.Table ({}.{})", site.ownerName,
                          site.memberName));
+    }
+    // Values without members (numbers, texts, enumerations) have no table form to stand for them.
+    if (site.valueIsNullable && (site.valueType == nullptr || site.valueType->isEnum)) {
+        Fail(fmt::format("zlua: missing specialized Table writer for Nullable<{}>", site.valueTypeName));
     }
     if (!IsCompositeType(type)) {
         return LuaMarshalBinding(type, {});

@@ -20,6 +20,9 @@ struct LuaMarshalMemberBinding {
     std::string ClrName;  // without the optional mark
     bool IsOptional = false;
     const Platform::MemberInfo* Member = nullptr;
+    // The type whose description holds Member (the value's type or one of its bases): accessors take the
+    // object as a pointer to it.
+    const Platform::TypeInfo* Declaring = nullptr;
 };
 
 // Where an annotation sits, as the rules and their messages need it.
@@ -31,6 +34,7 @@ struct LuaMarshalSite {
     std::string memberName;                         // the field, property or method
     const Platform::TypeInfo* valueType = nullptr;  // the annotated value's type, for composite members
     bool valueIsNullable = false;                   // declared as std::optional
+    std::string valueTypeName;                      // the annotated value's type, for messages
     LuaMarshalDirection direction = LuaMarshalDirection::HostToScript;
 };
 

@@ -8,6 +8,7 @@
 #include "lua_bridge/binding/arg_buffer.h"
 #include "lua_bridge/binding/binding_keys.h"
 #include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/marshal_crossing.h"
 #include "lua_bridge/binding/metatable_seal.h"
 #include "lua_bridge/binding/overload_set.h"
 #include "lua_bridge/binding/value_crossing.h"
@@ -97,6 +98,26 @@ bool ResolveInstance(BindingDomain& domain, lua_State* L, const TypeRecord& reco
     return domain.Fail("zlua: host object has been destroyed: {}", header->record->type->fullName);
 }
 
+MarshalPlace PlaceOfMember(const MemberEntry& entry) {
+    const bool field = entry.member->isField || entry.member->serialized;
+    return {field ? LuaMarshalTarget::Field : LuaMarshalTarget::Property, entry.declaring->fullName,
+            entry.member->name};
+}
+
+bool AnnotationHolds(BindingDomain& domain, const MemberEntry& entry) noexcept {
+    LuaMarshalBinding binding = LuaMarshalBinding::Default();
+    return MarshalCrossing::Resolve(domain, entry.member->type, PlaceOfMember(entry),
+                                    LuaMarshalDirection::HostToScript, binding);
+}
+
+// Structures may also be shown as a "byobj" userdata that shares the host's copy (LuaMarshalType.UserData).
+int StructGc(lua_State* L) {
+    if (BindingUserdata::AsByVal(BindingUserdata::From(L, 1)) != nullptr) {
+        return BindingUserdata::ByValGc(L);
+    }
+    return BindingUserdata::ByObjGc(L);
+}
+
 template <typename F>
 bool RunHost(BindingDomain& domain, F&& call) noexcept {
     try {
@@ -118,6 +139,10 @@ bool ReadMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
     const Platform::MemberInfo& member = *entry.member;
     if (!member.CanRead()) {
         return domain.FailText(member.isField ? "zlua: field is write-only" : "zlua: property has no getter");
+    }
+    // A malformed annotation is refused before the host is asked for the value.
+    if (MarshalCrossing::Applies(member.type) && !AnnotationHolds(domain, entry)) {
+        return false;
     }
     const void* target = instance.As(*entry.declaring);
     if (!RunHost(domain, [&] { domain.PendingResult() = member.get(target); })) {
@@ -141,7 +166,11 @@ bool WriteMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
         return false;
     }
     Value value;
-    if (!ValueCrossing::CheckFast(domain, L, 3, member.type, 1, value)) {
+    const bool checked =
+        MarshalCrossing::Applies(member.type)
+            ? MarshalCrossing::CheckAt(domain, L, 3, member.type, PlaceOfMember(entry), 1, value)
+            : ValueCrossing::CheckFast(domain, L, 3, member.type, 1, value);
+    if (!checked) {
         return false;
     }
     void* target = instance.As(*entry.declaring);
@@ -487,7 +516,7 @@ void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& 
     SetRecordClosure(L, record, &ToString, "__tostring");
     lua_pushcfunction(L, &Equal);
     lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, type.isStruct ? &BindingUserdata::ByValGc : &BindingUserdata::ByObjGc);
+    lua_pushcfunction(L, type.isStruct ? &StructGc : &BindingUserdata::ByObjGc);
     lua_setfield(L, -2, "__gc");
     if (type.isStruct) {
         lua_pushcfunction(L, &ByValClose);

@@ -8,6 +8,7 @@
 
 #include "lua_bridge/binding/arg_buffer.h"
 #include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/marshal_call_plan.h"
 #include "lua_bridge/binding/value_crossing.h"
 #include "platform/engine/debug.h"
 
@@ -154,6 +155,7 @@ std::unique_ptr<OverloadSet> OverloadSet::Build(BindingDomain& domain, const Typ
     if (set->candidates_.empty()) {
         return nullptr;
     }
+    set->PlanMarshalling();
     const OverloadCandidate& only = set->candidates_.front();
     if (set->candidates_.size() == 1 && !set->duplicate_ && only.method != nullptr && !only.extension) {
         set->scalar_ = ScalarCallPlan::For(*only.method);
@@ -163,6 +165,25 @@ std::unique_ptr<OverloadSet> OverloadSet::Build(BindingDomain& domain, const Typ
 
 OverloadSet::OverloadSet(BindingDomain& domain, const TypeInfo& owner, std::string name, OverloadKind kind)
     : domain_(domain), owner_(owner), name_(std::move(name)), kind_(kind) {}
+
+// Candidates with marshalled parameters or results count their arguments in script values.
+void OverloadSet::PlanMarshalling() {
+    for (OverloadCandidate& candidate : candidates_) {
+        const std::string_view name = candidate.method != nullptr ? std::string_view(candidate.method->name)
+                                                                  : std::string_view(".ctor");
+        candidate.marshal = MarshalCallPlan::For(
+            domain_, *candidate.params, candidate.method != nullptr ? &candidate.method->result : nullptr,
+            candidate.first, candidate.minArgs, *candidate.declaring, name);
+        if (!candidate.marshal) {
+            continue;
+        }
+        candidate.minArgs = candidate.marshal->MinSlots();
+        candidate.maxArgs = candidate.marshal->MaxSlots();
+        if (marshalError_.empty()) {
+            marshalError_ = candidate.marshal->Error();
+        }
+    }
+}
 
 void OverloadSet::Add(const OverloadCandidate& candidate) {
     for (const OverloadCandidate& existing : candidates_) {
@@ -218,7 +239,10 @@ int OverloadSet::FullCall(lua_State* L) {
         domain_.Raise(L);
     }
     if (results > 0) {
+        // One value, or one per member of a result marshalled as UnpackedValues.
+        const int before = lua_gettop(L);
         domain_.PushPending(L);
+        return lua_gettop(L) - before;
     }
     return results;
 }
@@ -226,6 +250,10 @@ int OverloadSet::FullCall(lua_State* L) {
 int OverloadSet::Invoke(lua_State* L) noexcept {
     if (duplicate_) {
         domain_.Fail("zlua: duplicate instance method: {}.{}", owner_.fullName, name_);
+        return -1;
+    }
+    if (!marshalError_.empty()) {
+        domain_.FailText(marshalError_);
         return -1;
     }
     const int first = kind_ == OverloadKind::Static ? 1 : 2;
@@ -365,7 +393,8 @@ const OverloadCandidate* OverloadSet::Choose(lua_State* L, int first, int argc) 
     const auto count = static_cast<size_t>(argc);
     if (candidates_.size() == 1) {
         const OverloadCandidate& only = candidates_.front();
-        if (count < only.minArgs || count > only.maxArgs) {
+        const bool splitsValue = only.marshal && only.marshal->ParamsFor(count) < 0;
+        if (count < only.minArgs || count > only.maxArgs || splitsValue) {
             FailCount(only, argc);
             return nullptr;
         }
@@ -380,7 +409,11 @@ const OverloadCandidate* OverloadSet::Choose(lua_State* L, int first, int argc) 
         }
         int total = 0;
         bool fits = true;
-        for (size_t i = 0; i < count && fits; ++i) {
+        if (candidate.marshal) {
+            total = candidate.marshal->Score(L, first, count);
+            fits = total >= 0;
+        }
+        for (size_t i = 0; i < count && fits && !candidate.marshal; ++i) {
             const int score = ValueCrossing::Score(L, first + static_cast<int>(i),
                                                    (*candidate.params)[candidate.first + i].type);
             fits = score >= 0;
@@ -442,8 +475,14 @@ int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const Sel
             }
         }
     }
-    const auto count = static_cast<size_t>(argc);
-    for (size_t i = 0; i < count; ++i) {
+    if (candidate.marshal) {
+        if (!candidate.marshal->CheckArgs(domain_, L, first, static_cast<size_t>(argc), args)) {
+            return -1;
+        }
+    }
+    const auto count = static_cast<size_t>(
+        candidate.marshal ? candidate.marshal->ParamsFor(static_cast<size_t>(argc)) : argc);
+    for (size_t i = 0; i < count && !candidate.marshal; ++i) {
         const size_t at = candidate.first + i;
         if (!ValueCrossing::CheckFast(domain_, L, first + static_cast<int>(i), params[at].type,
                                       static_cast<int>(i) + 1, args[at])) {

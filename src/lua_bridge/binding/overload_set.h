@@ -23,6 +23,7 @@
 namespace ZLua {
 
 struct UserdataHeader;
+class MarshalCallPlan;
 
 struct OverloadCandidate {
     const Platform::MethodInfo* method = nullptr;
@@ -34,6 +35,8 @@ struct OverloadCandidate {
     size_t minArgs = 0;
     size_t maxArgs = 0;
     bool extension = false;
+    // Marshalled parameters or result: counts above are in script values, and the plan maps them.
+    std::shared_ptr<const MarshalCallPlan> marshal;
 };
 
 class OverloadSet {
@@ -82,6 +85,7 @@ class OverloadSet {
             int argc) noexcept;
     bool FailCount(const OverloadCandidate& candidate, int argc) noexcept;
     void Add(const OverloadCandidate& candidate);
+    void PlanMarshalling();
 
     BindingDomain& domain_;
     const Platform::TypeInfo& owner_;
@@ -90,6 +94,8 @@ class OverloadSet {
     std::vector<OverloadCandidate> candidates_;
     // Two overloads of one type with the same parameters: the type is described wrongly.
     bool duplicate_ = false;
+    // The first malformed marshal annotation among the candidates: the method is described wrongly.
+    std::string marshalError_;
     std::optional<ScalarCallPlan> scalar_;
 };
 

@@ -1,6 +1,7 @@
 #include "lua_bridge/binding/type_tables.h"
 
 #include "lua_bridge/binding/binding_keys.h"
+#include "lua_bridge/binding/marshal_crossing.h"
 #include "lua_bridge/binding/overload_set.h"
 #include "lua_bridge/binding/value_crossing.h"
 
@@ -59,9 +60,22 @@ OverloadSet* FindOverloads(BindingDomain& domain, const TypeInfo& type, std::str
     }
 }
 
-bool ReadStatic(BindingDomain& domain, const Platform::MemberInfo& member) noexcept {
+MarshalPlace PlaceOfStatic(const TypeInfo& owner, const Platform::MemberInfo& member) {
+    return {member.isField ? LuaMarshalTarget::Field : LuaMarshalTarget::Property, owner.fullName,
+            member.name};
+}
+
+bool ReadStatic(BindingDomain& domain, const TypeInfo& owner, const Platform::MemberInfo& member) noexcept {
     if (!member.CanRead()) {
         return domain.FailText(member.isField ? "zlua: field is write-only" : "zlua: property has no getter");
+    }
+    if (MarshalCrossing::Applies(member.type)) {
+        // A malformed annotation is refused before the host is asked for the value.
+        LuaMarshalBinding binding = LuaMarshalBinding::Default();
+        if (!MarshalCrossing::Resolve(domain, member.type, PlaceOfStatic(owner, member),
+                                      LuaMarshalDirection::HostToScript, binding)) {
+            return false;
+        }
     }
     try {
         domain.PendingResult() = member.get(nullptr);
@@ -74,12 +88,17 @@ bool ReadStatic(BindingDomain& domain, const Platform::MemberInfo& member) noexc
     return true;
 }
 
-bool WriteStatic(BindingDomain& domain, lua_State* L, const Platform::MemberInfo& member) noexcept {
+bool WriteStatic(BindingDomain& domain, lua_State* L, const TypeInfo& owner,
+                 const Platform::MemberInfo& member) noexcept {
     if (!member.CanWrite()) {
         return domain.FailText(member.isField ? "zlua: field is read-only" : "zlua: property is read-only");
     }
     Platform::Value value;
-    if (!ValueCrossing::Check(domain, L, 3, member.type, 1, value)) {
+    const bool checked =
+        MarshalCrossing::Applies(member.type)
+            ? MarshalCrossing::CheckAt(domain, L, 3, member.type, PlaceOfStatic(owner, member), 1, value)
+            : ValueCrossing::Check(domain, L, 3, member.type, 1, value);
+    if (!checked) {
         return false;
     }
     try {
@@ -285,7 +304,7 @@ int TypeTables::Resolve(lua_State* L) {
         return 1;
     }
     if (const Platform::MemberInfo* member = type.FindStaticMember(name)) {
-        if (!ReadStatic(domain, *member)) {
+        if (!ReadStatic(domain, type, *member)) {
             domain.Raise(L);
         }
         domain.PushPending(L);
@@ -313,7 +332,7 @@ int TypeTables::NewIndex(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING) {
         const std::string_view name = StringAt(L, 2);
         if (const Platform::MemberInfo* member = record.type->FindStaticMember(name)) {
-            if (!WriteStatic(domain, L, *member)) {
+            if (!WriteStatic(domain, L, *record.type, *member)) {
                 domain.Raise(L);
             }
             return 0;

@@ -6,6 +6,7 @@
 
 #include "lua_bridge/binding/binding_userdata.h"
 #include "lua_bridge/binding/instance_metatables.h"
+#include "lua_bridge/binding/marshal_crossing.h"
 #include "lua_bridge/binding/script_callable.h"
 #include "lua_bridge/binding/zlua_binding.h"
 
@@ -634,6 +635,16 @@ bool CopyInto(const TypeInfo& type, void* storage, const void* value) noexcept {
 
 bool ValueCrossing::Check(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
                           Value& out) noexcept {
+    if (MarshalCrossing::Applies(type)) {
+        return MarshalCrossing::CheckAt(domain, L, index, type,
+                                        MarshalCrossing::PlaceOf(type, LuaMarshalTarget::Parameter), position,
+                                        out);
+    }
+    return CheckByRule(domain, L, index, type, position, out);
+}
+
+bool ValueCrossing::CheckByRule(BindingDomain& domain, lua_State* L, int index, const FieldType& type,
+                                int position, Value& out) noexcept {
     if (type.marshalAs == MarshalOpaque) {
         return CheckOpaque(domain, L, index, type, position, out);
     }
@@ -674,6 +685,13 @@ bool ValueCrossing::Check(BindingDomain& domain, lua_State* L, int index, const 
 }
 
 int ValueCrossing::Score(lua_State* L, int index, const FieldType& type) noexcept {
+    if (MarshalCrossing::Applies(type)) {
+        return MarshalCrossing::ScoreAt(L, index, type);
+    }
+    return ScoreByRule(L, index, type);
+}
+
+int ValueCrossing::ScoreByRule(lua_State* L, int index, const FieldType& type) noexcept {
     if (type.marshalAs == MarshalOpaque) {
         return lua_type(L, index) == LUA_TUSERDATA ? 50 : NoFit;
     }
@@ -716,6 +734,16 @@ int ValueCrossing::Score(lua_State* L, int index, const FieldType& type) noexcep
 }
 
 void ValueCrossing::Push(BindingDomain& domain, lua_State* L, const Value& value, const FieldType& type) {
+    if (MarshalCrossing::Applies(type)) {
+        MarshalCrossing::PushAt(domain, L, value, type,
+                                MarshalCrossing::PlaceOf(type, LuaMarshalTarget::ReturnValue));
+        return;
+    }
+    PushByRule(domain, L, value, type);
+}
+
+void ValueCrossing::PushByRule(BindingDomain& domain, lua_State* L, const Value& value,
+                               const FieldType& type) {
     if (type.marshalAs == MarshalOpaque) {
         ZLuaFunctions::PushOpaque(L, value, type);
         return;
@@ -820,6 +848,17 @@ void ValueCrossing::PushHostValue(BindingDomain& domain, lua_State* L, const Val
             break;
     }
     luaL_error(L, "zlua: unsupported type");
+}
+
+void ValueCrossing::PushSharedObject(BindingDomain& domain, lua_State* L, const Platform::HostRef& ref) {
+    if (!ref.object) {
+        lua_pushnil(L);
+        return;
+    }
+    if (ref.type == nullptr) {
+        FailRegister(L);
+    }
+    PushShared(domain, L, ref);
 }
 
 void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeInfo& type, const void* value) {

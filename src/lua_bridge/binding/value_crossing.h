@@ -23,13 +23,20 @@ class ValueCrossing {
     static constexpr int AnyFit = 1;
 
     // The Lua value at `index` as a host value of `type`; false with the refusal recorded in the domain.
+    // Values with a marshal annotation of their own (or their type's) cross by it (MarshalCrossing).
     static bool Check(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
                       int position, Platform::Value& out) noexcept;
     static int Score(lua_State* L, int index, const Platform::FieldType& type) noexcept;
+    // As Check, Score and Push, by the declared type's rule alone (Bytes and OpaqueValue included).
+    static bool CheckByRule(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
+                            int position, Platform::Value& out) noexcept;
+    static int ScoreByRule(lua_State* L, int index, const Platform::FieldType& type) noexcept;
+    static void PushByRule(BindingDomain& domain, lua_State* L, const Platform::Value& value,
+                           const Platform::FieldType& type);
     // Check, with the common cases (in-range integers, numbers, booleans) inline for the call path.
     static bool CheckFast(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
                           int position, Platform::Value& out) noexcept {
-        if (type.marshalAs == 0) {
+        if (type.marshalAs == 0 && !type.nullable) {
             switch (type.kind) {
                 case Platform::FieldKind::Int:
                     if (type.intType == Platform::IntType::Int32 && lua_isinteger(L, index) != 0) {
@@ -64,7 +71,7 @@ class ValueCrossing {
     // every other value. Such pushes cannot raise: a C function always has room for its result.
     static bool PushScalar(lua_State* L, const Platform::FieldType& type,
                            const Platform::Value& value) noexcept {
-        if (type.marshalAs != 0) {
+        if (type.marshalAs != 0 || type.nullable) {
             return false;
         }
         switch (type.kind) {
@@ -98,6 +105,8 @@ class ValueCrossing {
     // A value whose type is given by the value itself (objects by their run-time type), as for Any.
     static void PushHostValue(BindingDomain& domain, lua_State* L, const Platform::Value& value,
                               const Platform::TypeInfo* declared);
+    // The "byobj" userdata that shares the host value (a host object, or a structure's host copy).
+    static void PushSharedObject(BindingDomain& domain, lua_State* L, const Platform::HostRef& ref);
     // A copy of the structure at `value` in a new "byval" userdata.
     static void PushStruct(BindingDomain& domain, lua_State* L, const Platform::TypeInfo& type,
                            const void* value);

@@ -23,11 +23,19 @@
 //    get a sealed metatable whose __index is the methods table itself. See instance_metatables.h.
 // 5. Calls. Overload sets (overload_set.h) filter by argument count and score each argument; a single
 //    candidate reports the exact refusal of its first misfit. Arguments go into a small array on the C
-//    stack; a host exception becomes a Lua error with its message.
+//    stack; a host exception becomes a Lua error with its message. A set of one method of booleans and
+//    numbers is called straight from the stack (scalar_call_plan.h), falling back to the full path for
+//    anything it does not take at once.
 // 6. Callables. A script function becomes a ScriptCallable holding a registry reference, released through
 //    the domain's queue; a host callable becomes a callable userdata (__call).
 // 7. Enumerations cross as their numeric values; flag enumerations as any OR of their entries.
 // 8. Byte arrays (Bytes, or lists marshalled as Bytes) cross as Lua strings of the same bytes.
+// 9. Marshal annotations (on a parameter, a result, a field or property, or a whole type) change how a
+//    value crosses (marshal_crossing.h): Table as a Lua table keyed by the listed members ("?" marks an
+//    optional one; nullable values only here), UnpackedValues as one script value per member (parameters
+//    and results only; counts and positions of a call are then in script values, marshal_call_plan.h),
+//    UserData as a userdata sharing the host's value, ActualTypeUserData typed by the object's run-time
+//    type, OpaqueValue as a handle. A malformed annotation is refused with its message at first use.
 //
 // The Lua library unwinds errors with longjmp, so each C function does its host work in a noexcept part
 // that records the refusal in the domain and returns, and raises only from a frame with no host object

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -270,6 +271,34 @@ requires(!std::is_base_of_v<Object, T> &&
     }
 };
 
+// A value that may be absent: the type of X marked nullable; nothing crosses as an empty Value.
+template <typename X>
+struct ValueTraits<std::optional<X>> {
+    static FieldType Type() {
+        FieldType t = ValueTraits<X>::Type();
+        t.nullable = true;
+        return t;
+    }
+    static Value To(const std::optional<X>& v) {
+        if (!v) {
+            return std::monostate{};
+        }
+        return ValueTraits<X>::To(*v);
+    }
+    static std::optional<X> From(const Value& v) {
+        if (std::holds_alternative<std::monostate>(v)) {
+            return std::nullopt;
+        }
+        return ValueTraits<X>::From(v);
+    }
+};
+
+// Host classes that name their own run-time type, as engine objects do.
+template <typename T>
+concept ReportsOwnType = std::is_polymorphic_v<T> && requires(const T& t) {
+    { t.GetTypeInfo() } -> std::same_as<const TypeInfo&>;
+};
+
 // "System.Action`2[System.Int32,System.String]"; a result, when there is one, is the last of `types`.
 inline std::string CallableName(bool returnsValue, const std::vector<FieldType>& types) {
     std::string name = returnsValue ? "System.Func" : "System.Action";
@@ -475,6 +504,11 @@ class TypeBuilder {
         if constexpr (std::is_base_of_v<Object, T>) {
             info_.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
             info_.isEngineObject = true;
+        } else if constexpr (ReportsOwnType<T>) {
+            info_.actualTypeOf = [](void* self) -> std::pair<const TypeInfo*, void*> {
+                T* object = static_cast<T*>(self);
+                return {&object->GetTypeInfo(), dynamic_cast<void*>(object)};
+            };
         }
     }
 
@@ -542,6 +576,9 @@ class TypeBuilder {
         info_.copyToRef = [](const void* value) {
             return HostRef{&TypeOf<T>(), std::make_shared<T>(*static_cast<const T*>(value))};
         };
+        if constexpr (std::is_default_constructible_v<T>) {
+            info_.makeDefault = [] { return HostRef{&TypeOf<T>(), std::make_shared<T>()}; };
+        }
         return *this;
     }
 
@@ -666,6 +703,29 @@ class TypeBuilder {
         FieldType& type = index < 0 ? m.result : m.params.at(static_cast<size_t>(index)).type;
         type.marshalAs = marshalKind;
         type.marshalMembers = std::make_shared<const std::vector<std::string>>(std::move(members));
+        return *this;
+    }
+
+    // How the field or property `name` (described before, instance or static) crosses into scripts.
+    TypeBuilder& MarshalMember(const std::string& name, int marshalKind,
+                               std::vector<std::string> members = {}) {
+        for (std::vector<MemberInfo>* list : {&info_.members, &info_.staticMembers}) {
+            for (MemberInfo& m : *list) {
+                if (m.name == name) {
+                    m.type.marshalAs = marshalKind;
+                    m.type.marshalMembers =
+                        std::make_shared<const std::vector<std::string>>(std::move(members));
+                    return *this;
+                }
+            }
+        }
+        throw System::ArgumentException("no member " + name + " to annotate");
+    }
+
+    // How values of this type cross into scripts wherever their place carries no annotation of its own.
+    TypeBuilder& MarshalType(int marshalKind, std::vector<std::string> members = {}) {
+        info_.marshalAs = marshalKind;
+        info_.marshalMembers = std::make_shared<const std::vector<std::string>>(std::move(members));
         return *this;
     }
 

@@ -64,6 +64,8 @@ struct FieldType {
     // script bridge's marshal kind (0 = the type's rule), with the member list of the composite kinds.
     int marshalAs = 0;
     std::shared_ptr<const std::vector<std::string>> marshalMembers;
+    // The value may be absent (std::optional): an empty Value stands for "no value".
+    bool nullable = false;
 
     const TypeInfo* Type() const { return typeOf != nullptr ? typeOf() : nullptr; }
     std::string Describe() const;
@@ -166,6 +168,16 @@ class TypeInfo {
     void (*copyInto)(void* storage, const void* value) = nullptr;
     void (*destroyAt)(void* storage) = nullptr;
     HostRef (*copyToRef)(const void* value) = nullptr;
+    // Structures that can be made without arguments: a new default value (what a value built from a
+    // script's table starts from).
+    HostRef (*makeDefault)() = nullptr;
+    // Host classes that report their own run-time type (a virtual GetTypeInfo()): that type, and the
+    // object at `self` (a pointer to this type) as a pointer to it.
+    std::pair<const TypeInfo*, void*> (*actualTypeOf)(void* self) = nullptr;
+    // How values of this type cross into scripts where the value's own place says nothing: the marshal
+    // kind (0 = the type's rule) and the member list of the composite kinds.
+    int marshalAs = 0;
+    std::shared_ptr<const std::vector<std::string>> marshalMembers;
     bool isEnum = false;
     bool isFlags = false;        // an enumeration whose values combine bit by bit
     bool isStruct = false;       // copied by value
