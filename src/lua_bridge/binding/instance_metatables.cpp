@@ -1,6 +1,7 @@
 #include "lua_bridge/binding/instance_metatables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -279,10 +280,127 @@ bool HasStringIndexer(const TypeInfo& type) {
 }
 
 // Member lookup after the methods table missed; the members table is upvalue 2.
+// The scalar member paths: instance fields and properties of booleans and numbers without annotations,
+// read and written straight between the Lua stack and the host. Anything they do not take at once goes
+// the full way, which also raises the exact refusal.
+enum class ScalarAccess { NotTaken, Done, Refused };
+
+// The member entry of the string key at index 2 (members table: upvalue 2); null for any other key.
+const MemberEntry* EntryAt(lua_State* L) noexcept {
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        return nullptr;
+    }
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return entry;
+}
+
+// The live object at index 1 as a pointer to the member's declaring type; null when the full path must
+// decide (not such an object, destroyed, released).
+void* ScalarTarget(lua_State* L, const TypeRecord& record, const MemberEntry& entry) noexcept {
+    UserdataHeader* header = BindingUserdata::From(L, 1);
+    if (header == nullptr || header->record->isCallable) {
+        return nullptr;
+    }
+    const TypeInfo* actual = header->record->type;
+    if (actual != record.type && !actual->IsSameOrSubclassOf(*record.type)) {
+        return nullptr;
+    }
+    void* object = BindingUserdata::Self(header);
+    if (object == nullptr || actual == entry.declaring) {
+        return object;
+    }
+    return actual->CastTo(object, *entry.declaring);
+}
+
+ScalarAccess ReadScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record) noexcept {
+    const MemberEntry* entry = EntryAt(L);
+    if (entry == nullptr || entry->member->scalarGet == nullptr || !entry->member->CanRead() ||
+        MarshalCrossing::Applies(entry->member->type)) {
+        return ScalarAccess::NotTaken;
+    }
+    const void* target = ScalarTarget(L, record, *entry);
+    if (target == nullptr) {
+        return ScalarAccess::NotTaken;
+    }
+    Platform::ScalarValue value{};
+    if (!RunHost(domain,
+                 [&] { entry->member->scalarGet(entry->member->scalarAccessor.get(), target, value); })) {
+        return ScalarAccess::Refused;
+    }
+    switch (entry->member->type.kind) {
+        case Platform::FieldKind::Bool:
+            lua_pushboolean(L, value.b ? 1 : 0);
+            break;
+        case Platform::FieldKind::Float:
+        case Platform::FieldKind::Double:
+            lua_pushnumber(L, static_cast<lua_Number>(value.d));
+            break;
+        default:
+            lua_pushinteger(L, static_cast<lua_Integer>(value.i));
+            break;
+    }
+    return ScalarAccess::Done;
+}
+
+// The new value at index 3 when it fits the member's type without a refusal.
+bool ScalarArgument(lua_State* L, const Platform::FieldType& type, Platform::ScalarValue& out) noexcept {
+    switch (type.kind) {
+        case Platform::FieldKind::Bool:
+            if (lua_type(L, 3) != LUA_TBOOLEAN) {
+                return false;
+            }
+            out.b = lua_toboolean(L, 3) != 0;
+            return true;
+        case Platform::FieldKind::Float:
+        case Platform::FieldKind::Double:
+            if (lua_type(L, 3) != LUA_TNUMBER) {
+                return false;
+            }
+            out.d = lua_tonumber(L, 3);
+            return true;
+        case Platform::FieldKind::Int: {
+            const bool int32 = type.intType == Platform::IntType::Int32;
+            if ((!int32 && type.intType != Platform::IntType::Int64) || lua_isinteger(L, 3) == 0) {
+                return false;
+            }
+            const lua_Integer n = lua_tointeger(L, 3);
+            if (int32 && (n < INT32_MIN || n > INT32_MAX)) {
+                return false;
+            }
+            out.i = n;
+            return true;
+        }
+        default:
+            return false;  // enumerations are checked against their entries on the full path
+    }
+}
+
+ScalarAccess WriteScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record) noexcept {
+    const MemberEntry* entry = EntryAt(L);
+    if (entry == nullptr || entry->member->scalarSet == nullptr || !entry->member->CanWrite() ||
+        MarshalCrossing::Applies(entry->member->type)) {
+        return ScalarAccess::NotTaken;
+    }
+    Platform::ScalarValue value{};
+    if (!ScalarArgument(L, entry->member->type, value)) {
+        return ScalarAccess::NotTaken;
+    }
+    void* target = ScalarTarget(L, record, *entry);
+    if (target == nullptr) {
+        return ScalarAccess::NotTaken;
+    }
+    if (!RunHost(domain,
+                 [&] { entry->member->scalarSet(entry->member->scalarAccessor.get(), target, value); })) {
+        return ScalarAccess::Refused;
+    }
+    return ScalarAccess::Done;
+}
+
 bool IndexSlow(lua_State* L, const TypeRecord& record) noexcept {
     BindingDomain& domain = *record.domain;
-    const TypeInfo* declaring = nullptr;
-    const bool hasIndexer = FindIndexer(*record.type, declaring) != nullptr;
     if (lua_type(L, 2) == LUA_TSTRING) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
@@ -296,7 +414,8 @@ bool IndexSlow(lua_State* L, const TypeRecord& record) noexcept {
         }
         return FailMissing(domain, *record.type, L, 2);
     }
-    if (hasIndexer) {
+    const TypeInfo* declaring = nullptr;
+    if (FindIndexer(*record.type, declaring) != nullptr) {
         return ReadIndexer(domain, L, record, 2, KeyForm::Key);
     }
     return FailMissing(domain, *record.type, L, 2);
@@ -304,8 +423,6 @@ bool IndexSlow(lua_State* L, const TypeRecord& record) noexcept {
 
 bool NewIndexSlow(lua_State* L, const TypeRecord& record) noexcept {
     BindingDomain& domain = *record.domain;
-    const TypeInfo* declaring = nullptr;
-    const bool hasIndexer = FindIndexer(*record.type, declaring) != nullptr;
     if (lua_type(L, 2) == LUA_TSTRING) {
         lua_pushvalue(L, 2);
         lua_rawget(L, lua_upvalueindex(2));
@@ -319,7 +436,8 @@ bool NewIndexSlow(lua_State* L, const TypeRecord& record) noexcept {
         }
         return FailNotWritable(domain, *record.type, L, 2);
     }
-    if (hasIndexer) {
+    const TypeInfo* declaring = nullptr;
+    if (FindIndexer(*record.type, declaring) != nullptr) {
         return WriteIndexer(domain, L, record, 2, 3, KeyForm::Key);
     }
     return FailNotWritable(domain, *record.type, L, 2);
@@ -553,6 +671,14 @@ int InstanceMetatables::Index(lua_State* L) {
     lua_pop(L, 1);
     TypeRecord& record = RecordUpvalue(L, 3);
     record.domain->StepIfDue(L);
+    switch (ReadScalar(*record.domain, L, record)) {
+        case ScalarAccess::Done:
+            return 1;
+        case ScalarAccess::Refused:
+            record.domain->Raise(L);
+        case ScalarAccess::NotTaken:
+            break;
+    }
     if (!IndexSlow(L, record)) {
         record.domain->Raise(L);
     }
@@ -562,6 +688,14 @@ int InstanceMetatables::Index(lua_State* L) {
 
 int InstanceMetatables::NewIndex(lua_State* L) {
     TypeRecord& record = RecordUpvalue(L, 3);
+    switch (WriteScalar(*record.domain, L, record)) {
+        case ScalarAccess::Done:
+            return 0;
+        case ScalarAccess::Refused:
+            record.domain->Raise(L);
+        case ScalarAccess::NotTaken:
+            break;
+    }
     if (!NewIndexSlow(L, record)) {
         record.domain->Raise(L);
     }

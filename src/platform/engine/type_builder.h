@@ -540,6 +540,16 @@ class TypeBuilder {
         m.set = [member](void* self, const Value& v) {
             static_cast<T*>(self)->*member = ValueTraits<M>::From(v);
         };
+        if constexpr (IsScalarParam<M>) {
+            using Pointer = M T::*;
+            m.scalarAccessor = std::make_shared<Pointer>(member);
+            m.scalarGet = [](const void* accessor, const void* self, ScalarValue& out) {
+                ToScalar<M>(static_cast<const T*>(self)->*(*static_cast<const Pointer*>(accessor)), out);
+            };
+            m.scalarSet = [](const void* accessor, void* self, const ScalarValue& in) {
+                static_cast<T*>(self)->*(*static_cast<const Pointer*>(accessor)) = FromScalar<M>(in);
+            };
+        }
         info_.members.push_back(std::move(m));
         return *this;
     }
@@ -558,6 +568,20 @@ class TypeBuilder {
             m.set = [setter](void* self, const Value& v) {
                 std::invoke(setter, *static_cast<T*>(self), ValueTraits<M>::From(v));
             };
+        }
+        if constexpr (IsScalarParam<M>) {
+            using Accessors = std::pair<G, S>;
+            m.scalarAccessor = std::make_shared<Accessors>(getter, setter);
+            m.scalarGet = [](const void* accessor, const void* self, ScalarValue& out) {
+                const auto& pair = *static_cast<const Accessors*>(accessor);
+                ToScalar<M>(std::invoke(pair.first, *static_cast<const T*>(self)), out);
+            };
+            if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+                m.scalarSet = [](const void* accessor, void* self, const ScalarValue& in) {
+                    const auto& pair = *static_cast<const Accessors*>(accessor);
+                    std::invoke(pair.second, *static_cast<T*>(self), FromScalar<M>(in));
+                };
+            }
         }
         info_.members.push_back(std::move(m));
         return *this;

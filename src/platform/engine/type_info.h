@@ -73,8 +73,19 @@ struct FieldType {
     std::string FullName() const;
 };
 
+// A number or a boolean as members and methods of numbers take or return it: integers and enumerations
+// in `i`, floating-point numbers in `d`.
+union ScalarValue {
+    int64_t i;
+    double d;
+    bool b;
+};
+
 // A field or a property, per instance or static (then `self` is null). Serialized fields are stored in
-// scenes and templates; everything else is for scripts only.
+// scenes and templates; everything else is for scripts only. Instance members of booleans, numbers and
+// enumerations can also be read and written without Values, through `scalarGet` and `scalarSet` (null
+// otherwise) over `scalarAccessor`, the member pointer or the getter and setter; a value written so is
+// already checked against the member's type, range included.
 struct MemberInfo {
     std::string name;
     FieldType type;
@@ -82,6 +93,9 @@ struct MemberInfo {
     std::function<Value(const void* self)> get;         // empty when write-only
     std::function<void(void* self, const Value&)> set;  // empty when read-only
     bool isField = false;                               // a field rather than a property (messages differ)
+    void (*scalarGet)(const void* accessor, const void* self, ScalarValue& out) = nullptr;
+    void (*scalarSet)(const void* accessor, void* self, const ScalarValue& in) = nullptr;
+    std::shared_ptr<void> scalarAccessor;
     bool CanRead() const { return static_cast<bool>(get); }
     bool CanWrite() const { return static_cast<bool>(set); }
 };
@@ -90,14 +104,6 @@ struct ParamInfo {
     FieldType type;
     // A trailing parameter with a default may be left out; the default is passed instead.
     std::optional<Value> defaultValue;
-};
-
-// A number or a boolean as a method of numbers takes or returns it: integers and enumerations in `i`,
-// floating-point numbers in `d`.
-union ScalarValue {
-    int64_t i;
-    double d;
-    bool b;
 };
 
 // Calls a method whose parameters and result are all booleans, numbers, enumerations (or nothing) without
