@@ -16,6 +16,13 @@
 #include "network/vpn_script_type.h"
 #include "network/vx_tcp_network_script_type.h"
 #include "network/web_tcp_network_script_type.h"
+#include "platform/bundles/asset_bundle_load_script_type.h"
+#include "platform/bundles/asset_bundle_script_type.h"
+#include "platform/bundles/asset_kind_script_type.h"
+#include "platform/bundles/asset_request_script_type.h"
+#include "platform/bundles/asset_script_type.h"
+#include "platform/bundles/bundle_request_script_type.h"
+#include "platform/bundles/load_operation_script_type.h"
 #include "platform/engine/engine_script_types.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
@@ -177,6 +184,19 @@ const std::array<Getter, 1> kRuntimeTypes = {
     &Framework::StringMapScriptType,
 };
 
+// The packages' types, after the language run-time ones. The asset-bundle package's four request types
+// come with the asset, bundle and kind types that their members hand out, so that a script reaches each
+// under its own name rather than as its nearest listed base.
+const std::array<Getter, 7> kPackageTypes = {
+    &Platform::TypeOf<Platform::Bundles::LoadOperation>,
+    &Platform::TypeOf<Platform::Bundles::AssetRequest>,
+    &Platform::TypeOf<Platform::Bundles::BundleRequest>,
+    &Platform::TypeOf<Platform::Bundles::AssetBundleLoad>,
+    &Platform::TypeOf<Platform::Bundles::Asset>,
+    &Platform::TypeOf<Platform::Bundles::AssetBundle>,
+    &Platform::TypeOf<Platform::Bundles::AssetKind>,
+};
+
 // A description listed twice (or two descriptions of one name) would give scripts two answers for one
 // name; the first listing wins.
 void AddOnce(std::vector<const Platform::TypeInfo*>& types, const Platform::TypeInfo* type) {
@@ -201,6 +221,9 @@ std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
         AddOnce(types, &getter());
     }
     for (Getter getter : kRuntimeTypes) {
+        AddOnce(types, &getter());
+    }
+    for (Getter getter : kPackageTypes) {
         AddOnce(types, &getter());
     }
     return types;

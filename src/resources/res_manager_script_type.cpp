@@ -1,15 +1,25 @@
 #include "resources/res_manager_script_type.h"
 
+#include <cstdint>
 #include <string>
 
+#include "platform/bundles/asset_kind_script_type.h"
+#include "platform/bundles/asset_request_script_type.h"
+#include "platform/bundles/asset_script_type.h"
+#include "platform/bundles/bundle_request_script_type.h"
 #include "platform/engine/type_builder.h"
 #include "util/script_types.h"
 
 namespace Framework {
 namespace {
 
-// The asset and bundle loads (LoadAsset, LoadAssetAsync, LoadAllAssetAsync, SetBundleResident) join once
-// the asset-bundle package's request types are described for scripts.
+using Platform::Bundles::AssetKind;
+
+// Scripts that name no kind load whatever is at the path, as the host's own callers do.
+Platform::Value AnyKind() {
+    return static_cast<int64_t>(AssetKind::Any);
+}
+
 Platform::TypeInfo Build() {
     Platform::TypeInfo type =
         Platform::TypeBuilder<ResManager>("Framework.ResManager")
@@ -25,6 +35,26 @@ Platform::TypeInfo Build() {
             .StaticMethod(
                 "ToManifestPath",
                 [](const std::string& packagePath) { return ResManager::ToManifestPath(packagePath); })
+            // A path the manifest does not know gives nil; a load that fails gives a request with its error.
+            .StaticMethod("LoadAsset",
+                          [](const std::string& packagePath, AssetKind kind) {
+                              return ResManager::LoadAsset(packagePath, kind);
+                          })
+            .Defaults({AnyKind()})
+            .StaticMethod("LoadAssetAsync",
+                          [](const std::string& packagePath, AssetKind kind) {
+                              return ResManager::LoadAssetAsync(packagePath, kind);
+                          })
+            .Defaults({AnyKind()})
+            .StaticMethod("LoadAllAssetAsync",
+                          [](const std::string& packagePath, AssetKind kind) {
+                              return ResManager::LoadAllAssetAsync(packagePath, kind);
+                          })
+            .Defaults({AnyKind()})
+            .StaticMethod("SetBundleResident",
+                          [](const std::string& bundleName, bool resident) {
+                              return ResManager::SetBundleResident(bundleName, resident);
+                          })
             .StaticMethod("CleanupUnused", [] { ResManager::CleanupUnused(); })
             .StaticMethod("IsBusy", [] { return ResManager::IsBusy(); })
             .StaticMethod("DumpStats", [] { ResManager::DumpStats(); })

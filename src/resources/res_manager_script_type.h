@@ -1,5 +1,6 @@
 // What scripts see of ResManager: the static class "Framework.ResManager" with its state and the asset-path
-// questions and housekeeping calls.
+// questions, the asset and bundle loads (answered with the asset-bundle package's request types) and the
+// housekeeping calls.
 #pragma once
 
 #include <type_traits>

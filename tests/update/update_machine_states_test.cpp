@@ -404,14 +404,15 @@ TEST_F(UpdateMachineTest, ARebootStartsAFreshRunWithNewStatesAndContext) {
     ServeRecord(Record("1.0.0", 1));
     Start();
     ASSERT_TRUE(RunUntilFinished());
-    const UpdateState* firstStartup = Machine().Get("Startup");
     Machine().Context().ErrorReasonKey = "changed";
 
     Reachability::SetOverride(NetworkReachability::NotReachable);
     Start();
     EXPECT_TRUE(Machine().IsRunning());
     EXPECT_FALSE(Machine().IsFinished());
-    EXPECT_NE(Machine().Get("Startup"), firstStartup);
+    // The states hold nothing of a run (a comparison of their addresses would only test the allocator,
+    // which may hand the freed address out again): what a fresh run shows is the fresh context.
+    ASSERT_NE(Machine().Get("Startup"), nullptr);
     EXPECT_EQ(Machine().Context().ErrorReasonKey, "update_error_download");
     EXPECT_FALSE(Machine().Context().ServerVersionInfo.has_value());
     EXPECT_EQ(Machine().CurrentName(), "CheckNetwork");
