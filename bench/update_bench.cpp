@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -42,8 +43,10 @@
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/component.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/realtime_loop.h"
 #include "platform/http/network_reachability.h"
 #include "update/bundle_inventory.h"
@@ -105,6 +108,17 @@ struct RunTimeline {
     int64_t frames = 0;
 };
 
+// Calls `onFrame` late in every frame, once the frame's updates and routines are done.
+class FrameWatcher : public Platform::MonoBehaviour {
+  public:
+    void LateUpdate() override {
+        if (onFrame) {
+            onFrame();
+        }
+    }
+    std::function<void()> onFrame;
+};
+
 class UpdateRun {
   public:
     UpdateRun(std::string cdnRoot, fs::path dataDir, std::string appVersion)
@@ -146,14 +160,16 @@ class UpdateRun {
         ::getrusage(RUSAGE_SELF, &before);
         timeline_.start = SteadyClock::now();
         UpdateMachine::Instance().Start(Framework::Core::MyGameManager::Instance());
-        const Platform::EventHandle frameHandle =
-            Framework::Core::MyGameManager::OnUpdate().Add([this] { OnFrame(); });
+        // Looks at the machine at the end of each frame, after the states' routines have run: a state
+        // change is seen in the frame that made it, and the run quits without an idle frame more.
+        Platform::GameObject* watcher = Platform::GameObject::Create("UpdateBenchWatcher");
+        Platform::Object::DontDestroyOnLoad(watcher);
+        watcher->AddComponent<FrameWatcher>()->onFrame = [this] { OnFrame(); };
         Platform::RealtimeLoopOptions loop;
         timeline_.frames = Platform::RunRealtimeLoop(engine, loop);
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
 
-        Framework::Core::MyGameManager::OnUpdate().Remove(frameHandle);
         UpdateMachine::Instance().ResetForTests();
         Platform::Debug::LogMessageReceived().Remove(logHandle);
         const double user = CpuSeconds(after.ru_utime) - CpuSeconds(before.ru_utime);

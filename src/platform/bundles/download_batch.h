@@ -11,9 +11,9 @@
 //   co_await done;
 //   if (batch.GetResult() == DownloadBatch::Result::DiskError) { ... }
 //
-// Threading: every member is for the main thread. Each sent batch runs its own transfer thread (one
-// DownloadEngine); Poll reads its counters and raises Completed. Cancel and the destructor stop the thread
-// before they return, and no event is raised after Cancel.
+// Threading: every member is for the main thread. Each sent batch runs its own transfer thread and a few
+// writer threads (one DownloadEngine); Poll reads its counters and raises Completed. Cancel and the
+// destructor stop the threads before they return, and no event is raised after Cancel.
 #pragma once
 
 #include <cstdint>

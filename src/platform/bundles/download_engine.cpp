@@ -1,6 +1,7 @@
 #include "platform/bundles/download_engine.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <curl/curl.h>
 
@@ -11,9 +12,24 @@ namespace {
 
 // The longest the thread sleeps between looks at cancellation and stalls; a wakeup ends it early.
 constexpr int POLL_INTERVAL_MS = 50;
-// Files being hashed after their transfer, per transfer slot, before new transfers wait for them: bounds the
-// hashing threads when hashing (many complete partial files answered 416, say) is slower than the network.
+// Files being completed after their transfer, per transfer slot, before new transfers wait for them: bounds
+// the open files when the disk (or hashing many complete partial files answered 416) is slower than the
+// network.
 constexpr size_t VERIFYING_PER_SLOT = 2;
+// A chunk holds one more libcurl callback than its nominal size without growing.
+constexpr size_t CHUNK_RESERVE_BYTES = DownloadTransfer::CHUNK_BYTES + CURL_MAX_WRITE_SIZE;
+// Writing and hashing take about as long as receiving; a few threads keep up with the one receiving.
+constexpr unsigned MIN_WRITERS = 2;
+constexpr unsigned MAX_WRITERS = 4;
+
+void* NewMulti() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return curl_multi_init();
+}
+
+size_t WriterThreads() {
+    return std::clamp(std::thread::hardware_concurrency() / 2, MIN_WRITERS, MAX_WRITERS);
+}
 
 CURLM* Multi(void* multi) {
     return static_cast<CURLM*>(multi);
@@ -22,11 +38,14 @@ CURLM* Multi(void* multi) {
 }  // namespace
 
 DownloadEngine::DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions options,
-                               FileHasher::ReadHook readHook)
+                               DownloadFileSink::Hook fileHook)
     : jobs_(std::move(jobs)),
       options_(std::move(options)),
-      readHook_(std::move(readHook)),
-      statuses_(jobs_.size()) {
+      fileHook_(std::move(fileHook)),
+      statuses_(jobs_.size()),
+      multi_(NewMulti()),
+      buffers_(CHUNK_COUNT, CHUNK_RESERVE_BYTES, [this] { Wake(); }),
+      writers_(WriterThreads()) {
     if (!options_.clock) {
         options_.clock = std::make_shared<SystemClock>();
     }
@@ -34,8 +53,6 @@ DownloadEngine::DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions op
     options_.maxRetries = std::max(0, options_.maxRetries);
     extraCaFile_ =
         options_.extraCaFile.empty() ? DeploySettings::GetOr("http_extra_ca_file", "") : options_.extraCaFile;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
     for (size_t i = 0; i < jobs_.size(); ++i) {
         waiting_.push_back(i);
     }
@@ -51,11 +68,16 @@ DownloadEngine::~DownloadEngine() {
 
 void DownloadEngine::Cancel() {
     cancelled_.store(true);
-    if (multi_ != nullptr) {
-        curl_multi_wakeup(Multi(multi_));
-    }
+    Wake();
     if (worker_.joinable()) {
         worker_.join();
+    }
+    writers_.Stop();
+}
+
+void DownloadEngine::Wake() {
+    if (multi_ != nullptr) {
+        curl_multi_wakeup(Multi(multi_));
     }
 }
 
@@ -73,6 +95,7 @@ void DownloadEngine::Run() {
         curl_multi_perform(Multi(multi_), &running);
         CollectFinished();
         CollectVerified();
+        TendActive();
         AbortStalled();
         // Slots freed just now are filled before any wait: when every running transfer has finished, the
         // wait has no socket to wake it and would sleep the whole interval.
@@ -83,6 +106,9 @@ void DownloadEngine::Run() {
             curl_multi_poll(Multi(multi_), nullptr, 0, POLL_INTERVAL_MS, nullptr);
         }
     }
+    // Every file is done: the writer threads and the chunks' memory are not needed any more.
+    writers_.Stop();
+    buffers_.Trim();
     finished_.store(true, std::memory_order_release);
 }
 
@@ -95,10 +121,10 @@ void DownloadEngine::StartWaiting() {
     while (CanStart()) {
         const size_t index = waiting_.front();
         waiting_.pop_front();
-        // The multi handle outlives every hasher (they end with their transfers, on this thread).
+        // The multi handle outlives every sink (they end with their transfers, on this thread).
         auto transfer = std::make_unique<DownloadTransfer>(
-            jobs_[index], statuses_[index], *options_.clock, [this] { curl_multi_wakeup(Multi(multi_)); },
-            readHook_);
+            jobs_[index], statuses_[index], *options_.clock, writers_, buffers_, [this] { Wake(); },
+            fileHook_);
         ++statuses_[index].attempts;
         const auto outcome = transfer->Begin(options_.connectTimeoutSeconds, extraCaFile_);
         if (outcome != DownloadTransfer::Outcome::Succeeded) {
@@ -157,6 +183,13 @@ void DownloadEngine::CollectVerified() {
     }
 }
 
+void DownloadEngine::TendActive() {
+    for (Active& active : active_) {
+        active.transfer->FlushIfQuiet();
+        active.transfer->TryResume();
+    }
+}
+
 void DownloadEngine::AbortStalled() {
     if (options_.stallTimeoutSeconds <= 0) {
         return;
@@ -164,14 +197,20 @@ void DownloadEngine::AbortStalled() {
     const double now = options_.clock->MonotonicSeconds();
     for (size_t i = 0; i < active_.size();) {
         DownloadTransfer& transfer = *active_[i].transfer;
-        if (now - transfer.LastActivity() <= options_.stallTimeoutSeconds) {
+        // A paused transfer waits for the disk, not for the server.
+        if (transfer.IsPaused() || now - transfer.LastActivity() <= options_.stallTimeoutSeconds) {
             ++i;
             continue;
         }
         Active stalled = std::move(active_[i]);
         active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
         curl_multi_remove_handle(Multi(multi_), static_cast<CURL*>(transfer.Easy()));
-        Settle(stalled.index, transfer, transfer.Abandon(DownloadFailure::Connection, "no data received"));
+        const auto outcome = transfer.Abandon(DownloadFailure::Connection, "no data received");
+        if (outcome == DownloadTransfer::Outcome::Verifying) {
+            verifying_.push_back(std::move(stalled));
+            continue;
+        }
+        Settle(stalled.index, transfer, outcome);
     }
 }
 
@@ -201,16 +240,29 @@ void DownloadEngine::Finish(size_t index, DownloadFailure failure, std::string e
 }
 
 void DownloadEngine::StopAll(DownloadFailure failure, const std::string& error) {
+    // A cancel keeps every byte that arrived, for the resume; after a disk error there is no room for them.
+    const bool keepReceived = failure == DownloadFailure::Cancelled && !diskFailed_.load();
     for (Active& active : active_) {
         curl_multi_remove_handle(Multi(multi_), static_cast<CURL*>(active.transfer->Easy()));
-        active.transfer->Abandon(failure, error);
         Finish(active.index, failure, error);
+        if (keepReceived) {
+            active.transfer->FlushReceived();
+        }
     }
-    active_.clear();
     for (const Active& verifying : verifying_) {
         Finish(verifying.index, failure, error);
     }
-    // Stops and joins their hashers; the complete but unverified partial files stay for a later batch.
+    if (keepReceived) {
+        for (Active& active : active_) {
+            active.transfer->WaitWritten();
+        }
+        for (Active& verifying : verifying_) {
+            verifying.transfer->WaitWritten();
+        }
+    }
+    // Stops their sinks (a hash still being completed is given up): nothing is renamed, and the complete
+    // but unverified partial files stay for a later batch.
+    active_.clear();
     verifying_.clear();
     for (size_t index : waiting_) {
         Finish(index, failure, error);

@@ -1,13 +1,17 @@
 // The transfer thread of one download batch: its own libcurl multi handle runs the batch's files, at most
 // `maxParallel` at once, retrying a failed file up to `maxRetries` times (resuming its partial file) and
-// aborting a transfer that receives nothing for `stallTimeoutSeconds` on the options' clock. Files are
-// hashed off this thread (FileHasher); a finished transfer whose hash is not done yet waits in a verifying
-// set that holds no transfer slot, and its hasher wakes the thread when the hash is known.
+// aborting a transfer that receives nothing for `stallTimeoutSeconds` on the options' clock. The thread
+// only receives: a few writer threads write the files and hash them as they write (DownloadFileSink), fed
+// pooled chunks whose fixed number bounds the memory in flight; a transfer that finds no free chunk
+// pauses until one comes back. A finished transfer whose file is not complete yet waits in a verifying set
+// that holds no transfer slot, and its sink wakes the thread when the file is done.
 //
-// Threading: the owner (the batch, on the main thread) creates, cancels and destroys it; the thread writes
-// the per-item statuses, whose counters the owner may read at any time and whose results it reads once
-// IsFinished() is true. Cancel() and the destructor return only after the thread and every hasher have
-// ended, so no file is touched (nor renamed into place) after them.
+// Threading: the owner (the batch, on the main thread) creates, cancels and destroys it; the transfer and
+// writer threads write the per-item statuses, whose counters the owner may read at any time and whose
+// results it reads once IsFinished() is true. Cancel() and the destructor first let the writer threads
+// write out every byte that arrived (a later batch resumes from it; no hash is completed, nothing renamed),
+// and return only after the transfer thread and every writer thread have ended, so no file is touched
+// after them.
 #pragma once
 
 #include <atomic>
@@ -18,17 +22,24 @@
 #include <thread>
 #include <vector>
 
+#include "platform/bundles/download_buffer_pool.h"
+#include "platform/bundles/download_file_sink.h"
 #include "platform/bundles/download_item_status.h"
 #include "platform/bundles/download_options.h"
 #include "platform/bundles/download_transfer.h"
+#include "platform/bundles/download_writer_pool.h"
 
 namespace Platform::Bundles {
 
 class DownloadEngine {
   public:
-    // `readHook` is handed to every hasher (tests hold verification with it).
+    // Chunks in flight for the whole batch (8 MiB at 256 KiB): received bytes not yet written never take
+    // more, and enough for every transfer to keep a few queued while the writers catch up.
+    static constexpr size_t CHUNK_COUNT = 32;
+
+    // `fileHook` is handed to every file's sink (tests hold verification with it).
     DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions options,
-                   FileHasher::ReadHook readHook = {});
+                   DownloadFileSink::Hook fileHook = {});
     ~DownloadEngine();
     DownloadEngine(const DownloadEngine&) = delete;
     DownloadEngine& operator=(const DownloadEngine&) = delete;
@@ -50,17 +61,23 @@ class DownloadEngine {
     void StartWaiting();
     void CollectFinished();
     void CollectVerified();
+    // Flushes the chunks of quiet transfers and resumes paused ones that can go on.
+    void TendActive();
     void AbortStalled();
+    void Wake();
     void Settle(size_t index, DownloadTransfer& transfer, DownloadTransfer::Outcome outcome);
     void Finish(size_t index, DownloadFailure failure, std::string error);
     void StopAll(DownloadFailure failure, const std::string& error);
 
     std::vector<DownloadJob> jobs_;
     DownloadOptions options_;
-    FileHasher::ReadHook readHook_;
+    DownloadFileSink::Hook fileHook_;
     std::string extraCaFile_;
     std::vector<DownloadItemStatus> statuses_;
-    void* multi_ = nullptr;  // CURLM, owned; outlives the thread so that a wakeup is always safe
+    void* multi_ = nullptr;  // CURLM, owned; outlives every thread so that a wakeup is always safe
+    // Before the transfers that use them: the pools go after every transfer (and its sink) has gone.
+    DownloadBufferPool buffers_;
+    DownloadWriterPool writers_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> diskFailed_{false};

@@ -14,7 +14,7 @@ DownloadFileWriter::~DownloadFileWriter() {
 
 int DownloadFileWriter::Open(const std::filesystem::path& path, int64_t keepBytes) {
     Close();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return errno;
     }

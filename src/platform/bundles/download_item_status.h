@@ -15,6 +15,9 @@ struct DownloadItemStatus {
     std::atomic<int64_t> receivedBytes{0};
     // Length of the item's partial file (or of the finished file); drops to 0 when a file restarts.
     std::atomic<int64_t> bytesOnDisk{0};
+    // True while the transfer is paused because its received bytes wait for the disk: held back, not
+    // stalled.
+    std::atomic<bool> heldBack{false};
     DownloadFailure failure = DownloadFailure::None;
     int attempts = 0;
     std::string error;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -13,7 +14,6 @@
 
 namespace Platform::Bundles {
 namespace {
-
 constexpr long RECEIVE_BUFFER_BYTES = 256 * 1024;
 
 int64_t FileLength(const std::filesystem::path& path) {
@@ -51,17 +51,23 @@ void Remove(const std::filesystem::path& path) {
 }  // namespace
 
 DownloadTransfer::DownloadTransfer(const DownloadJob& job, DownloadItemStatus& status, const IClock& clock,
-                                   std::function<void()> wake, FileHasher::ReadHook readHook)
+                                   DownloadWriterPool& writers, DownloadBufferPool& buffers,
+                                   std::function<void()> wake, DownloadFileSink::Hook fileHook)
     : job_(job),
       status_(status),
       clock_(clock),
       easy_(curl_easy_init()),
+      writers_(writers),
+      buffers_(buffers),
       wake_(std::move(wake)),
-      readHook_(std::move(readHook)) {}
+      fileHook_(std::move(fileHook)) {}
 
 DownloadTransfer::~DownloadTransfer() {
-    hasher_.reset();
-    writer_.Close();
+    status_.heldBack = false;
+    current_.reset();
+    if (sink_) {
+        sink_->Stop();
+    }
     if (easy_ != nullptr) {
         curl_easy_cleanup(static_cast<CURL*>(easy_));
     }
@@ -155,19 +161,36 @@ bool DownloadTransfer::StartBody() {
         return false;
     }
     resumeFrom_ = keep;
-    if (const int error = writer_.Open(job_.partPath, keep); error != 0) {
-        diskError_ = error;
-        diskWhat_ = "opening the partial file";
-        return false;
-    }
-    // Started once the file is cut to what is kept, so it never reads bytes of an answer since replaced.
-    if (!job_.item.expectedHash.empty()) {
-        hasher_ = std::make_unique<FileHasher>(job_.partPath, keep, readHook_);
-    }
-    length_ = keep;
-    status_.bytesOnDisk = keep;
     bodyStarted_ = true;
+    // The sink cuts the file to what is kept before it hashes or writes anything, so no byte of an answer
+    // since replaced is hashed.
+    sink_ = DownloadFileSink::Start(writers_, {job_.partPath, keep, !job_.item.expectedHash.empty()},
+                                    status_.bytesOnDisk, wake_, fileHook_);
     return true;
+}
+
+// A chunk to receive into: the one being filled, or a fresh one unless the file has enough waiting for the
+// disk or every chunk is out. A refusal leaves a request to be woken by the next chunk that comes back.
+bool DownloadTransfer::Reserve() {
+    if (current_) {
+        return true;
+    }
+    if (sink_->Queued() >= MAX_QUEUED_CHUNKS) {
+        buffers_.WakeOnReturn(true);
+        // Looked at again after the request: a chunk written in between is seen here or wakes the thread.
+        if (sink_->Queued() >= MAX_QUEUED_CHUNKS) {
+            return false;
+        }
+    }
+    current_ = buffers_.TryAcquire();
+    return current_.has_value();
+}
+
+void DownloadTransfer::FlushChunk() {
+    if (current_ && !current_->Bytes().empty()) {
+        sink_->Push(std::move(*current_));
+    }
+    current_.reset();
 }
 
 size_t DownloadTransfer::OnBody(char* data, size_t size, size_t count, void* user) {
@@ -176,19 +199,65 @@ size_t DownloadTransfer::OnBody(char* data, size_t size, size_t count, void* use
     if (!self.bodyStarted_ && !self.StartBody()) {
         return CURL_WRITEFUNC_ERROR;
     }
-    if (const int error = self.writer_.Write({reinterpret_cast<const uint8_t*>(data), bytes}); error != 0) {
-        self.diskError_ = error;
-        self.diskWhat_ = "writing";
+    // The file has failed (a full disk): the answer is given up at once.
+    if (self.sink_->Error() != 0) {
         return CURL_WRITEFUNC_ERROR;
     }
-    self.length_ += static_cast<int64_t>(bytes);
-    if (self.hasher_) {
-        self.hasher_->Advance(self.length_);
+    if (bytes == 0) {
+        return 0;
     }
-    self.status_.bytesOnDisk = self.length_;
+    if (!self.Reserve()) {
+        // libcurl keeps these bytes and hands them over again once resumed.
+        self.paused_ = true;
+        self.status_.heldBack = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    std::vector<uint8_t>& chunk = self.current_->Bytes();
+    chunk.insert(chunk.end(), reinterpret_cast<const uint8_t*>(data),
+                 reinterpret_cast<const uint8_t*>(data) + bytes);
+    if (chunk.size() >= CHUNK_BYTES) {
+        self.FlushChunk();
+    }
     self.status_.receivedBytes += static_cast<int64_t>(bytes);
+    self.receivedSinceLook_ = true;
     self.lastActivity_ = self.clock_.MonotonicSeconds();
     return bytes;
+}
+
+void DownloadTransfer::FlushIfQuiet() {
+    if (!receivedSinceLook_) {
+        FlushChunk();
+    }
+    receivedSinceLook_ = false;
+}
+
+void DownloadTransfer::FlushReceived() {
+    FlushChunk();
+    if (sink_) {
+        sink_->Finish(false);
+    }
+}
+
+void DownloadTransfer::WaitWritten() {
+    if (sink_) {
+        sink_->WaitWritten();
+    }
+}
+
+bool DownloadTransfer::TryResume() {
+    if (!paused_) {
+        return false;
+    }
+    if (sink_->Error() == 0 && !Reserve()) {
+        return false;
+    }
+    paused_ = false;
+    status_.heldBack = false;
+    // Held back is not stalled: the stall limit counts from here.
+    lastActivity_ = clock_.MonotonicSeconds();
+    // May hand over the kept bytes at once, through OnBody, which may pause again.
+    curl_easy_pause(static_cast<CURL*>(easy_), CURLPAUSE_CONT);
+    return true;
 }
 
 int DownloadTransfer::OnSslContext(void* /*easy*/, void* sslContext, void* user) {
@@ -202,13 +271,7 @@ int DownloadTransfer::OnSslContext(void* /*easy*/, void* sslContext, void* user)
 }
 
 DownloadTransfer::Outcome DownloadTransfer::End(int curlCode) {
-    if (diskError_ != 0) {
-        writer_.Close();
-        return DiskFailed(diskWhat_, diskError_);
-    }
-    if (const int error = writer_.Close(); error != 0) {
-        return DiskFailed("closing", error);
-    }
+    FlushChunk();
     long status = 0;
     curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
     if (status == 416 && resumeFrom_ > 0 && (refused_ || curlCode == CURLE_OK)) {
@@ -216,21 +279,19 @@ DownloadTransfer::Outcome DownloadTransfer::End(int curlCode) {
         return VerifyWholeFile();
     }
     if (refused_ || (curlCode == CURLE_OK && status != 200 && status != 206)) {
-        return Failed(Outcome::Retry, DownloadFailure::Http, "HTTP status " + std::to_string(status));
+        return AfterFile(
+            Failed(Outcome::Retry, DownloadFailure::Http, "HTTP status " + std::to_string(status)));
     }
     if (curlCode != CURLE_OK) {
-        return Failed(Outcome::Retry, DownloadFailure::Connection, curl_easy_strerror(CURLcode(curlCode)));
+        // A write refused because the file failed is reported as that disk error once the file is done.
+        return AfterFile(
+            Failed(Outcome::Retry, DownloadFailure::Connection, curl_easy_strerror(CURLcode(curlCode))));
     }
     if (!bodyStarted_ && !StartBody()) {
         // An empty answer that is not a plain 200 (an empty 206 does not continue our file).
-        return diskError_ != 0
-                   ? DiskFailed(diskWhat_, diskError_)
-                   : Failed(Outcome::Retry, DownloadFailure::Http, "HTTP status " + std::to_string(status));
+        return Failed(Outcome::Retry, DownloadFailure::Http, "HTTP status " + std::to_string(status));
     }
-    if (const int error = writer_.Close(); error != 0) {
-        return DiskFailed("closing", error);
-    }
-    return Verify(length_);
+    return AfterFile(Outcome::Succeeded);
 }
 
 DownloadTransfer::Outcome DownloadTransfer::VerifyWholeFile() {
@@ -238,35 +299,50 @@ DownloadTransfer::Outcome DownloadTransfer::VerifyWholeFile() {
     if (length < 0) {
         return DiskFailed("reading the partial file", EIO);
     }
-    if (!job_.item.expectedHash.empty()) {
-        hasher_ = std::make_unique<FileHasher>(job_.partPath, length, readHook_);
-    }
-    return Verify(length);
-}
-
-DownloadTransfer::Outcome DownloadTransfer::Verify(int64_t length) {
     const DownloadItem& item = job_.item;
     if (item.expectedSize > 0 && length != item.expectedSize) {
         return Reject("length " + std::to_string(length) + ", expected " + std::to_string(item.expectedSize));
     }
-    if (!hasher_) {
+    if (item.expectedHash.empty()) {
         return Accept(length);
     }
-    length_ = length;
-    hasher_->Finish(length, wake_);
+    // Kept whole (nothing is cut) and read back for its hash on a writer thread.
+    sink_ = DownloadFileSink::Start(writers_, {job_.partPath, length, true}, status_.bytesOnDisk, wake_,
+                                    fileHook_);
+    return AfterFile(Outcome::Succeeded);
+}
+
+// Every byte received goes to the disk before the attempt counts: a retry resumes from the whole prefix,
+// and a file is checked only once complete.
+DownloadTransfer::Outcome DownloadTransfer::AfterFile(Outcome verdict) {
+    if (!sink_) {
+        return verdict;
+    }
+    verdict_ = verdict;
+    sink_->Finish(verdict == Outcome::Succeeded && !job_.item.expectedHash.empty());
     return Outcome::Verifying;
 }
 
 DownloadTransfer::Outcome DownloadTransfer::CompleteVerification() {
-    if (const int error = hasher_->Error(); error != 0) {
-        return DiskFailed("reading the partial file", error);
+    if (const int error = sink_->Error(); error != 0) {
+        return DiskFailed(sink_->ErrorWhat(), error);
     }
-    const std::string actual = Crypto::Md5::ToHex(hasher_->Digest());
-    const std::string expected = Lower(job_.item.expectedHash);
-    if (actual != expected) {
-        return Reject("MD5 " + actual + ", expected " + expected);
+    if (verdict_ != Outcome::Succeeded) {
+        return verdict_;
     }
-    return Accept(length_);
+    const DownloadItem& item = job_.item;
+    const int64_t length = sink_->Length();
+    if (item.expectedSize > 0 && length != item.expectedSize) {
+        return Reject("length " + std::to_string(length) + ", expected " + std::to_string(item.expectedSize));
+    }
+    if (!item.expectedHash.empty()) {
+        const std::string actual = Crypto::Md5::ToHex(sink_->Digest());
+        const std::string expected = Lower(item.expectedHash);
+        if (actual != expected) {
+            return Reject("MD5 " + actual + ", expected " + expected);
+        }
+    }
+    return Accept(length);
 }
 
 DownloadTransfer::Outcome DownloadTransfer::Reject(std::string problem) {
@@ -287,9 +363,8 @@ DownloadTransfer::Outcome DownloadTransfer::Accept(int64_t length) {
 }
 
 DownloadTransfer::Outcome DownloadTransfer::Abandon(DownloadFailure failure, std::string error) {
-    hasher_.reset();
-    writer_.Close();
-    return Failed(Outcome::Retry, failure, std::move(error));
+    FlushChunk();
+    return AfterFile(Failed(Outcome::Retry, failure, std::move(error)));
 }
 
 DownloadTransfer::Outcome DownloadTransfer::Failed(Outcome outcome, DownloadFailure failure,

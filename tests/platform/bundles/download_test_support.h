@@ -1,17 +1,23 @@
 // Shared pieces of the download batch tests: deterministic file contents, a fixture with a fault server,
-// a download directory and a manual clock, and a bounded wait for a batch to finish.
+// a download directory and a manual clock, bounded waits for a batch or an engine to finish, and a gate
+// that holds the writer threads at one step of their file work.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/bundles/download_batch.h"
+#include "platform/bundles/download_engine.h"
+#include "platform/bundles/download_file_sink.h"
 #include "platform/crypto/md5.h"
 #include "platform/engine/clock.h"
 #include "support/fault_http_server.h"
@@ -33,6 +39,48 @@ inline std::string Content(size_t size, uint32_t seed = 1) {
 inline std::string Md5Hex(const std::string& bytes) {
     return Platform::Crypto::Md5::ToHex(Platform::Crypto::Md5::Hash(std::string_view(bytes)));
 }
+
+// While closed, holds every writer thread that reaches `step` (other steps pass); counts the arrivals.
+class FileGate {
+  public:
+    using Step = Platform::Bundles::DownloadFileSink::Step;
+
+    FileGate(Step step, bool open) : step_(step), open_(open) {}
+
+    Platform::Bundles::DownloadFileSink::Hook Hook() {
+        return [this](Step step, std::stop_token stop) {
+            if (step != step_) {
+                return;
+            }
+            std::unique_lock lock(mutex_);
+            ++arrivals_;
+            changed_.notify_all();
+            changed_.wait(lock, stop, [&] { return open_; });
+        };
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool WaitForArrivals(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return arrivals_ >= count; });
+    }
+    int Arrivals() {
+        std::lock_guard lock(mutex_);
+        return arrivals_;
+    }
+
+  private:
+    const Step step_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool open_;
+    int arrivals_ = 0;
+};
 
 class DownloadFixture : public ::testing::Test {
   protected:
@@ -80,6 +128,36 @@ class DownloadFixture : public ::testing::Test {
     }
 
     static bool Exists(const std::filesystem::path& path) { return std::filesystem::exists(path); }
+
+    // An engine on the items without a batch around it, for tests that hold its writer threads.
+    std::unique_ptr<Platform::Bundles::DownloadEngine> StartEngine(
+        const std::vector<Platform::Bundles::DownloadItem>& items, Platform::Bundles::DownloadOptions options,
+        Platform::Bundles::DownloadFileSink::Hook hook = {}) {
+        std::filesystem::create_directories(Dir());
+        std::vector<Platform::Bundles::DownloadJob> jobs;
+        for (const Platform::Bundles::DownloadItem& item : items) {
+            jobs.push_back(
+                Platform::Bundles::DownloadJob{item, PathOf(item.fileName), PartOf(item.fileName)});
+        }
+        return std::make_unique<Platform::Bundles::DownloadEngine>(std::move(jobs), std::move(options),
+                                                                   std::move(hook));
+    }
+
+    template <typename Condition>
+    static bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    static bool WaitFinished(const Platform::Bundles::DownloadEngine& engine) {
+        return WaitFor([&] { return engine.IsFinished(); });
+    }
 
     TestSupport::TempDir temp;
     TestSupport::FaultHttpServer server;

@@ -1,11 +1,7 @@
-// The verification path of the download engine: hashing on hasher threads behind the writer, a verifying
-// set that holds no transfer slot, and cancellation while a hash is still being computed. A gate on the
-// hashers' reads holds verification where a test needs it to stay.
-#include <atomic>
+// The verification path of the download engine: hashing on the writer threads as the file is written, a
+// verifying set that holds no transfer slot, and cancellation while a hash is still being completed. A gate
+// before the digest is published holds verification where a test needs it to stay.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/bundles/download_batch.h"
@@ -18,68 +14,12 @@ using Platform::Bundles::DownloadBatch;
 using Platform::Bundles::DownloadEngine;
 using Platform::Bundles::DownloadFailure;
 using Platform::Bundles::DownloadItem;
-using Platform::Bundles::DownloadJob;
-using Platform::Bundles::FileHasher;
 using TestSupport::FaultKind;
 using namespace std::chrono_literals;
 
-// Holds every hasher read while closed; counts the reads that passed or were held.
-class ReadGate {
-  public:
-    explicit ReadGate(bool open) : open_(open) {}
+using Step = DownloadTest::FileGate::Step;
 
-    FileHasher::ReadHook Hook() {
-        return [this](std::stop_token stop) {
-            std::unique_lock lock(mutex_);
-            ++reads_;
-            changed_.notify_all();
-            changed_.wait(lock, stop, [&] { return open_; });
-        };
-    }
-    void Open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool WaitForReads(int count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 20s, [&] { return reads_ >= count; });
-    }
-    int Reads() {
-        std::lock_guard lock(mutex_);
-        return reads_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool open_;
-    int reads_ = 0;
-};
-
-class DownloadVerificationTest : public DownloadTest::DownloadFixture {
-  protected:
-    std::unique_ptr<DownloadEngine> Start(const std::vector<DownloadItem>& items,
-                                          Platform::Bundles::DownloadOptions options,
-                                          FileHasher::ReadHook hook = {}) {
-        std::filesystem::create_directories(Dir());
-        std::vector<DownloadJob> jobs;
-        for (const DownloadItem& item : items) {
-            jobs.push_back(DownloadJob{item, PathOf(item.fileName), PartOf(item.fileName)});
-        }
-        return std::make_unique<DownloadEngine>(std::move(jobs), std::move(options), std::move(hook));
-    }
-
-    static bool WaitFinished(const DownloadEngine& engine) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (!engine.IsFinished() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(1ms);
-        }
-        return engine.IsFinished();
-    }
-};
+class DownloadVerificationTest : public DownloadTest::DownloadFixture {};
 
 struct ResumeCase {
     const char* name;
@@ -104,7 +44,7 @@ TEST_P(DownloadResumeVerificationTest, ResumedFileIsHashedFromItsFirstByte) {
     }
     TestSupport::WriteFile(PartOf(item.fileName), prefix);
 
-    auto engine = Start({item}, Options());
+    auto engine = StartEngine({item}, Options());
     ASSERT_TRUE(WaitFinished(*engine));
 
     const auto& status = engine->Statuses()[0];
@@ -140,7 +80,7 @@ TEST_P(DownloadWrongBytesTest, FailedHashDeletesTheFileAndRetries) {
     auto options = Options();
     options.maxRetries = 2;
 
-    auto engine = Start({item}, options);
+    auto engine = StartEngine({item}, options);
     ASSERT_TRUE(WaitFinished(*engine));
 
     const auto& status = engine->Statuses()[0];
@@ -172,9 +112,9 @@ TEST_F(DownloadVerificationTest, FileBeingVerifiedHoldsNoTransferSlot) {
     const std::vector<DownloadItem> items{Serve(first), Serve(second)};
     auto options = Options();
     options.maxParallel = 1;
-    ReadGate gate(false);
+    DownloadTest::FileGate gate(Step::Publish, false);
 
-    auto engine = Start(items, options, gate.Hook());
+    auto engine = StartEngine(items, options, gate.Hook());
     // The first file is complete and its hash held, yet the one slot goes to the second file.
     ASSERT_TRUE(server.WaitForRequests(2, 20s));
     EXPECT_FALSE(Exists(PathOf(items[0].fileName)));
@@ -191,18 +131,14 @@ TEST_F(DownloadVerificationTest, FileBeingVerifiedHoldsNoTransferSlot) {
 TEST_F(DownloadVerificationTest, CancelWhileVerifyingRenamesNothingAndTheNextBatchVerifiesThePart) {
     const std::string content = DownloadTest::Content(800'000, 4);
     const DownloadItem item = Serve(content);
-    ReadGate gate(false);
+    DownloadTest::FileGate gate(Step::Publish, false);
 
-    auto engine = Start({item}, Options(), gate.Hook());
-    ASSERT_TRUE(gate.WaitForReads(1));
+    auto engine = StartEngine({item}, Options(), gate.Hook());
+    ASSERT_TRUE(gate.WaitForArrivals(1));
     const auto& status = engine->Statuses()[0];
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (status.bytesOnDisk.load() < 800'000 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(1ms);
-    }
     ASSERT_EQ(status.bytesOnDisk.load(), 800'000);
 
-    // Returns with the hasher still held in its read: the stop reaches it, and it is joined.
+    // Returns with the writer thread still held before the digest: the stop reaches it, and it is joined.
     engine->Cancel();
     EXPECT_TRUE(engine->IsFinished());
     EXPECT_EQ(status.failure, DownloadFailure::Cancelled);
@@ -213,7 +149,7 @@ TEST_F(DownloadVerificationTest, CancelWhileVerifyingRenamesNothingAndTheNextBat
     EXPECT_FALSE(Exists(PathOf(item.fileName)));
 
     // The complete partial file gets 416 for its range and is verified as it is.
-    auto again = Start({item}, Options());
+    auto again = StartEngine({item}, Options());
     ASSERT_TRUE(WaitFinished(*again));
     EXPECT_EQ(again->Statuses()[0].failure, DownloadFailure::None) << again->Statuses()[0].error;
     EXPECT_EQ(server.Requests("/" + item.fileName).back().range, "bytes=800000-");
@@ -221,18 +157,18 @@ TEST_F(DownloadVerificationTest, CancelWhileVerifyingRenamesNothingAndTheNextBat
     EXPECT_FALSE(Exists(PartOf(item.fileName)));
 }
 
-TEST_F(DownloadVerificationTest, FilesWithoutAHashAreNeverRead) {
+TEST_F(DownloadVerificationTest, FilesWithoutAHashAreNeverHashed) {
     std::vector<DownloadItem> items;
     for (uint32_t i = 0; i < 4; ++i) {
         items.push_back(Serve(DownloadTest::Content(300'000 + i, 20 + i)));
         items.back().expectedHash.clear();
     }
-    ReadGate gate(true);
+    DownloadTest::FileGate gate(Step::Publish, true);
 
-    auto engine = Start(items, Options(), gate.Hook());
+    auto engine = StartEngine(items, Options(), gate.Hook());
     ASSERT_TRUE(WaitFinished(*engine));
 
-    EXPECT_EQ(gate.Reads(), 0);
+    EXPECT_EQ(gate.Arrivals(), 0);
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(engine->Statuses()[i].failure, DownloadFailure::None) << engine->Statuses()[i].error;
         EXPECT_TRUE(Exists(PathOf(items[i].fileName)));
