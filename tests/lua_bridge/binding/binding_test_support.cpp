@@ -370,48 +370,28 @@ const TypeInfo& DescribeType(std::type_identity<Probe>) {
     return type;
 }
 
-TestTypeSource::TestTypeSource() {
-    types_ = {
-        &DescribeType(std::type_identity<Mode>{}),
-        &DescribeType(std::type_identity<Color>{}),
-        &DescribeType(std::type_identity<Vec3>{}),
-        &DescribeType(std::type_identity<Tracked>{}),
-        &DescribeType(std::type_identity<Big>{}),
-        &DescribeType(std::type_identity<Counter>{}),
-        &DescribeType(std::type_identity<Base>{}),
-        &DescribeType(std::type_identity<Derived>{}),
-        &DescribeType(std::type_identity<Sealed>{}),
-        &DescribeType(std::type_identity<Gadget>{}),
-        &DescribeType(std::type_identity<Grid>{}),
-        &DescribeType(std::type_identity<Blank>{}),
-        &DescribeType(std::type_identity<Grumpy>{}),
-        &DescribeType(std::type_identity<Dup>{}),
-        &DescribeType(std::type_identity<Pair>{}),
-        &DescribeType(std::type_identity<Outer>{}),
-        &DescribeType(std::type_identity<Inner>{}),
-        &DescribeType(std::type_identity<Probe>{}),
-        &Mover::StaticType(),
-    };
-}
-
-const TypeInfo* TestTypeSource::Find(std::string_view fullName) const {
-    for (const TypeInfo* type : types_) {
-        if (type->fullName == fullName) {
-            return type;
-        }
-    }
-    return nullptr;
-}
-
-bool TestTypeSource::IsNamespace(std::string_view prefix) const {
-    for (const TypeInfo* type : types_) {
-        const std::string_view name = type->fullName;
-        if (name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] == '.') {
-            return true;
-        }
-    }
-    return false;
-}
+TestTypeSource::TestTypeSource()
+    : TypeListSource({
+          &DescribeType(std::type_identity<Mode>{}),
+          &DescribeType(std::type_identity<Color>{}),
+          &DescribeType(std::type_identity<Vec3>{}),
+          &DescribeType(std::type_identity<Tracked>{}),
+          &DescribeType(std::type_identity<Big>{}),
+          &DescribeType(std::type_identity<Counter>{}),
+          &DescribeType(std::type_identity<Base>{}),
+          &DescribeType(std::type_identity<Derived>{}),
+          &DescribeType(std::type_identity<Sealed>{}),
+          &DescribeType(std::type_identity<Gadget>{}),
+          &DescribeType(std::type_identity<Grid>{}),
+          &DescribeType(std::type_identity<Blank>{}),
+          &DescribeType(std::type_identity<Grumpy>{}),
+          &DescribeType(std::type_identity<Dup>{}),
+          &DescribeType(std::type_identity<Pair>{}),
+          &DescribeType(std::type_identity<Outer>{}),
+          &DescribeType(std::type_identity<Inner>{}),
+          &DescribeType(std::type_identity<Probe>{}),
+          &Mover::StaticType(),
+      }) {}
 
 void BindingFixture::SetUp() {
     ZLua::ZLuaBinding::SetTypeSource(std::make_shared<TestTypeSource>());

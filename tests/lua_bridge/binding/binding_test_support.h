@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lua_bridge/binding/type_list_source.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_test_support.h"
 #include "platform/engine/component.h"
@@ -127,14 +128,9 @@ const Platform::TypeInfo& DescribeType(std::type_identity<Probe>);
 const Platform::TypeInfo& DescribeType(std::type_identity<DerivedExtensions>);
 
 // Lists the types above by full name.
-class TestTypeSource final : public ZLua::ScriptTypeSource {
+class TestTypeSource final : public BindingTests::TypeListSource {
   public:
     TestTypeSource();
-    const Platform::TypeInfo* Find(std::string_view fullName) const override;
-    bool IsNamespace(std::string_view prefix) const override;
-
-  private:
-    std::vector<const Platform::TypeInfo*> types_;
 };
 
 // A started script environment whose domain sees the test types.

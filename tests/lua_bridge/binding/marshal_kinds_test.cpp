@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lua_bridge/binding/type_list_source.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_marshal_type.h"
 #include "lua_bridge/lua_test_support.h"
@@ -264,30 +265,13 @@ const TypeInfo& DescribeType(std::type_identity<Broken>) {
 
 namespace {
 
-class MarshalTypeSource final : public ZLua::ScriptTypeSource {
-  public:
-    const TypeInfo* Find(std::string_view fullName) const override {
-        for (const TypeInfo* type : Types()) {
-            if (type->fullName == fullName) {
-                return type;
-            }
-        }
-        return nullptr;
-    }
-    bool IsNamespace(std::string_view prefix) const override { return prefix == "Mar"; }
-
-  private:
-    static std::vector<const TypeInfo*> Types() {
-        return {&Platform::TypeOf<GeoFix>(), &Platform::TypeOf<Span>(),  &Platform::TypeOf<Atlas>(),
-                &Platform::TypeOf<Broken>(), &Platform::TypeOf<Shape>(), &Platform::TypeOf<Circle>(),
-                &Platform::TypeOf<Node>()};
-    }
-};
-
 class MarshalKindsTest : public LuaTest::LuaEnvTest {
   protected:
     void SetUp() override {
-        ZLua::ZLuaBinding::SetTypeSource(std::make_shared<MarshalTypeSource>());
+        ZLua::ZLuaBinding::SetTypeSource(std::make_shared<BindingTests::TypeListSource>(
+            std::vector{&Platform::TypeOf<GeoFix>(), &Platform::TypeOf<Span>(), &Platform::TypeOf<Atlas>(),
+                        &Platform::TypeOf<Broken>(), &Platform::TypeOf<Shape>(), &Platform::TypeOf<Circle>(),
+                        &Platform::TypeOf<Node>()}));
         AddModule("MarTest", R"lua(
 MarTest = {}
 function MarTest.refusal(f)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lua_bridge/binding/type_list_source.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_test_support.h"
 #include "platform/engine/type_builder.h"
@@ -93,24 +94,11 @@ const Platform::TypeInfo& SubGauge::StaticType() {
     return type;
 }
 
-class ScalarTypes final : public ZLua::ScriptTypeSource {
-  public:
-    const Platform::TypeInfo* Find(std::string_view fullName) const override {
-        for (const Platform::TypeInfo* type :
-             {&Platform::TypeOf<Gauge>(), &Platform::TypeOf<SubGauge>(), &Platform::TypeOf<Mode>()}) {
-            if (type->fullName == fullName) {
-                return type;
-            }
-        }
-        return nullptr;
-    }
-    bool IsNamespace(std::string_view prefix) const override { return prefix == "Scal"; }
-};
-
 class ScalarPathsTest : public LuaTest::LuaEnvTest {
   protected:
     void SetUp() override {
-        ZLua::ZLuaBinding::SetTypeSource(std::make_shared<ScalarTypes>());
+        ZLua::ZLuaBinding::SetTypeSource(std::make_shared<BindingTests::TypeListSource>(std::vector{
+            &Platform::TypeOf<Gauge>(), &Platform::TypeOf<SubGauge>(), &Platform::TypeOf<Mode>()}));
         StartEnv();
         Gauge::reads = Gauge::writes = Gauge::fails = 0;
     }

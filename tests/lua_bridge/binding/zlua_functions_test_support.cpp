@@ -1,7 +1,6 @@
 #include "lua_bridge/binding/zlua_functions_test_support.h"
 
-#include <map>
-
+#include "lua_bridge/binding/type_list_source.h"
 #include "lua_bridge/lua_ref_release_queue.h"
 #include "lua_bridge/lua_value_traits.h"
 #include "platform/engine/type_builder.h"
@@ -51,33 +50,6 @@ Platform::MethodInfo RawStatic(std::string name, std::vector<FieldType> params, 
     method.invoke = [call = std::move(call)](void*, std::span<const Value> args) { return call(args); };
     return method;
 }
-
-class TestSource final : public ZLua::ScriptTypeSource {
-  public:
-    TestSource() {
-        for (const Platform::TypeInfo* type :
-             {&DescribeType(std::type_identity<Point>{}), &DescribeType(std::type_identity<Color>{}),
-              &Animal::StaticType(), &Dog::StaticType(), &Host::StaticType(), &ActionOfInt()}) {
-            types_.emplace(type->fullName, type);
-        }
-    }
-    const Platform::TypeInfo* Find(std::string_view fullName) const override {
-        const auto it = types_.find(fullName);
-        return it == types_.end() ? nullptr : it->second;
-    }
-    bool IsNamespace(std::string_view prefix) const override {
-        for (const auto& [name, type] : types_) {
-            if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-                name[prefix.size()] == '.') {
-                return true;
-            }
-        }
-        return false;
-    }
-
-  private:
-    std::map<std::string, const Platform::TypeInfo*, std::less<>> types_;
-};
 
 // Joins the results of a chunk as text; a raised error becomes "error: " and its message.
 constexpr std::string_view RunnerSource = R"lua(
@@ -224,7 +196,9 @@ const Platform::TypeInfo& Host::StaticType() {
 }
 
 ScriptFixture::ScriptFixture() {
-    ZLua::ZLuaBinding::SetTypeSource(std::make_shared<TestSource>());
+    ZLua::ZLuaBinding::SetTypeSource(std::make_shared<BindingTests::TypeListSource>(
+        std::vector{&DescribeType(std::type_identity<Point>{}), &DescribeType(std::type_identity<Color>{}),
+                    &Animal::StaticType(), &Dog::StaticType(), &Host::StaticType(), &ActionOfInt()}));
     ZLua::ZLuaNative::Shutdown();
     ZLua::ZLuaNative::InitializeInternal(nullptr);
     domain = &ZLua::ZLuaNative::Domain();
