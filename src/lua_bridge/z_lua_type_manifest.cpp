@@ -11,6 +11,7 @@
 #include "boot/device_info_script_type.h"
 #include "boot/version_manager_script_type.h"
 #include "compliance/location_script_type.h"
+#include "lua_bridge/binding/generic_type_definitions.h"
 #include "lua_bridge/g_lua_env_script_type.h"
 #include "network/network_manager.h"
 #include "network/vpn_script_type.h"
@@ -255,6 +256,11 @@ class ManifestTypeSource final : public ZLua::ScriptTypeSource {
         // the very callable it added to an event, to remove it later).
         for (const auto& signature : callables) {
             types_.emplace(signature->fullName, &ZLua::ZLuaFunctions::CallableType(*signature));
+        }
+        // The open generic definitions, for zlua.make_generic_type to close into the types above.
+        for (const Platform::TypeInfo* definition : ZLua::GenericTypeDefinitions::All()) {
+            types_.emplace(definition->fullName, definition);
+            AddNamespaces(definition->fullName);
         }
         namespaces_.emplace("System");
     }

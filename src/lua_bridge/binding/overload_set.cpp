@@ -8,6 +8,7 @@
 
 #include "lua_bridge/binding/arg_buffer.h"
 #include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/generic_method_set.h"
 #include "lua_bridge/binding/marshal_call_plan.h"
 #include "lua_bridge/binding/value_crossing.h"
 #include "platform/engine/debug.h"
@@ -137,9 +138,17 @@ std::unique_ptr<OverloadSet> OverloadSet::Build(BindingDomain& domain, const Typ
         const bool isStatic = kind == OverloadKind::Static;
         for (const TypeInfo* t = &owner; t != nullptr; t = t->base) {
             for (const MethodInfo& method : t->methods) {
-                if (method.isStatic == isStatic && Named(method, name)) {
-                    set->Add(MethodCandidate(method, *t, false));
+                if (method.isStatic != isStatic || !Named(method, name)) {
+                    continue;
                 }
+                if (!method.IsGenericDefinition()) {
+                    set->Add(MethodCandidate(method, *t, false));
+                    continue;
+                }
+                if (!set->generics_) {
+                    set->generics_ = std::make_unique<GenericMethodSet>(domain, owner, kind);
+                }
+                set->generics_->Add(method, *t);
             }
         }
         if (!isStatic) {
@@ -152,19 +161,37 @@ std::unique_ptr<OverloadSet> OverloadSet::Build(BindingDomain& domain, const Typ
             }
         }
     }
-    if (set->candidates_.empty()) {
+    if (set->candidates_.empty() && !set->generics_) {
         return nullptr;
     }
-    set->PlanMarshalling();
-    const OverloadCandidate& only = set->candidates_.front();
-    if (set->candidates_.size() == 1 && !set->duplicate_ && only.method != nullptr && !only.extension) {
-        set->scalar_ = ScalarCallPlan::For(*only.method);
-    }
+    set->Finish();
+    return set;
+}
+
+std::unique_ptr<OverloadSet> OverloadSet::ForMethod(BindingDomain& domain, const TypeInfo& owner,
+                                                    const MethodInfo& method, const TypeInfo& declaring,
+                                                    OverloadKind kind) {
+    auto set = std::make_unique<OverloadSet>(domain, owner, method.name, kind);
+    set->Add(MethodCandidate(method, declaring, false));
+    set->Finish();
     return set;
 }
 
 OverloadSet::OverloadSet(BindingDomain& domain, const TypeInfo& owner, std::string name, OverloadKind kind)
     : domain_(domain), owner_(owner), name_(std::move(name)), kind_(kind) {}
+
+OverloadSet::~OverloadSet() = default;
+
+void OverloadSet::Finish() {
+    PlanMarshalling();
+    if (candidates_.size() != 1) {
+        return;
+    }
+    const OverloadCandidate& only = candidates_.front();
+    if (!duplicate_ && only.method != nullptr && !only.extension) {
+        scalar_ = ScalarCallPlan::For(*only.method);
+    }
+}
 
 // Candidates with marshalled parameters or results count their arguments in script values.
 void OverloadSet::PlanMarshalling() {
@@ -231,6 +258,20 @@ int OverloadSet::ScalarEntry(lua_State* L) {
 }
 
 int OverloadSet::FullCall(lua_State* L) {
+    if (generics_) {
+        OverloadSet* closed = nullptr;
+        const int prefix = ResolveGeneric(L, closed);
+        if (prefix < 0) {
+            domain_.Raise(L);
+        }
+        if (closed != nullptr) {
+            const int first = kind_ == OverloadKind::Static ? 1 : 2;
+            for (int i = 0; i < prefix; ++i) {
+                lua_remove(L, first);
+            }
+            return closed->FullCall(L);
+        }
+    }
     const int results = Invoke(L);
     if (results == PushedResult) {
         return 1;
@@ -349,6 +390,35 @@ int OverloadSet::CallScalar(lua_State* L) noexcept {
             return 1;
     }
     return 0;
+}
+
+int OverloadSet::ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept {
+    closed = nullptr;
+    const int first = kind_ == OverloadKind::Static ? 1 : 2;
+    const Platform::TypeInfo* typeArgs[GenericMethodSet::MaxTypeArgs];
+    const int available = GenericMethodSet::ReadTypePrefix(L, first, typeArgs);
+    const int arity = generics_->ArityFor(available);
+    if (arity > 0) {
+        const auto status =
+            generics_->Close(Platform::GenericArgs(typeArgs, static_cast<size_t>(arity)), closed);
+        if (status != GenericMethodSet::Status::Closed) {
+            return GenericMethodSet::Fail(domain_, status) ? 0 : -1;
+        }
+        return arity;
+    }
+    const int top = lua_gettop(L);
+    const auto count = static_cast<size_t>(top >= first ? top - first + 1 : 0);
+    const bool ordinary = std::any_of(candidates_.begin(), candidates_.end(), [count](const auto& c) {
+        return count >= c.minArgs && count <= c.maxArgs;
+    });
+    if (ordinary) {
+        return 0;
+    }
+    domain_.Fail(
+        "zlua: cannot invoke open generic method {}.{} without System.Type GTAP prefix (use zlua.inflate, or "
+        "pass zlua.typeof(...) prefixes)",
+        owner_.fullName, name_);
+    return -1;
 }
 
 bool OverloadSet::ResolveSelf(lua_State* L, SelfRef& self) noexcept {

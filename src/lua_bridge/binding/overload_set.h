@@ -7,6 +7,10 @@
 // argument with ValueCrossing::Score; the highest total wins, one point less per default filled in. A
 // single candidate gets the exact refusal of the first argument that does not fit. A set of one method of
 // booleans and numbers first tries that method's scalar plan, which reads the stack directly.
+//
+// Open generic methods of the name are no candidates: a call whose leading arguments are System.Type
+// values closes one with them (GenericMethodSet) and calls the closed method with the rest; a call
+// without them that no other overload takes by count is refused as a call of the open method.
 #pragma once
 
 #include <memory>
@@ -24,6 +28,7 @@ namespace ZLua {
 
 struct UserdataHeader;
 class MarshalCallPlan;
+class GenericMethodSet;
 
 struct OverloadCandidate {
     const Platform::MethodInfo* method = nullptr;
@@ -48,7 +53,13 @@ class OverloadSet {
     // skipped (and logged when `log` is set).
     static std::vector<const Platform::TypeInfo*> ExtensionClasses(const Platform::TypeInfo& type, bool log);
 
+    // The set of one closed generic method declared by `declaring` (owner or a base). Throws std::bad_alloc.
+    static std::unique_ptr<OverloadSet> ForMethod(BindingDomain& domain, const Platform::TypeInfo& owner,
+                                                  const Platform::MethodInfo& method,
+                                                  const Platform::TypeInfo& declaring, OverloadKind kind);
+
     OverloadSet(BindingDomain& domain, const Platform::TypeInfo& owner, std::string name, OverloadKind kind);
+    ~OverloadSet();
 
     // Pushes the closure that calls this set. Raises.
     void PushClosure(lua_State* L);
@@ -56,6 +67,8 @@ class OverloadSet {
 
     const std::vector<OverloadCandidate>& Candidates() const { return candidates_; }
     const std::string& Name() const { return name_; }
+    // The open generic methods of the name; null when there are none.
+    GenericMethodSet* Generics() const { return generics_.get(); }
 
   private:
     struct SelfRef {
@@ -76,6 +89,11 @@ class OverloadSet {
     template <OverloadKind Kind>
     int CallScalar(lua_State* L) noexcept;
     int FullCall(lua_State* L);
+    // How many leading type values close a generic method into `closed` (0 and null: an ordinary call),
+    // or -1 with the refusal recorded.
+    int ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept;
+    // Plans marshalling and the scalar path once the candidates are in.
+    void Finish();
 
     // The number of results waiting in the domain (or PushedResult), or -1 with the refusal recorded.
     int Invoke(lua_State* L) noexcept;
@@ -97,6 +115,7 @@ class OverloadSet {
     // The first malformed marshal annotation among the candidates: the method is described wrongly.
     std::string marshalError_;
     std::optional<ScalarCallPlan> scalar_;
+    std::unique_ptr<GenericMethodSet> generics_;
 };
 
 }  // namespace ZLua

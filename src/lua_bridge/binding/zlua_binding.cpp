@@ -36,6 +36,11 @@
 //    and results only; counts and positions of a call are then in script values, marshal_call_plan.h),
 //    UserData as a userdata sharing the host's value, ActualTypeUserData typed by the object's run-time
 //    type, OpaqueValue as a handle. A malformed annotation is refused with its message at first use.
+// 10. Generics. An open definition (TypeInfo::genericArity) closes through its hook to the closed type
+//     the host already has (zlua.make_generic_type gives that type's own table). An open generic method
+//     (MethodInfo::genericArity) is no overload candidate: zlua.inflate, or a call whose leading
+//     arguments are System.Type values, closes it into a method kept per domain and calls that; a call
+//     without them is refused as a call of the open method. See generic_method_set.h.
 //
 // The Lua library unwinds errors with longjmp, so each C function does its host work in a noexcept part
 // that records the refusal in the domain and returns, and raises only from a frame with no host object

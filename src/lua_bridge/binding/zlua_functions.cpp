@@ -4,15 +4,23 @@
 // before anything happens. Every one keeps its host values in anchors while it calls into Lua (see
 // zlua_functions_support.h) and runs under a guard that turns a stray C++ exception into a Lua error.
 //
-// Generic types and methods: no open generic host type or method is described in this shell, so
-// make_generic_type and inflate check their arguments and then refuse as for a type without the generic
-// definition asked for.
+// Generic types and methods: an open definition (TypeInfo::genericArity, listed by the type source, e.g.
+// "System.Collections.Generic.List`1") closes through its own hook to the one closed description the host
+// already has, so make_generic_type hands out the same type table as a lookup of the closed name. An open
+// generic method (MethodInfo::genericArity, e.g. GetComponent<T>) closes through its hook into a method
+// that the overload set of its name keeps per domain; inflate returns that method's closure, and a call
+// with leading System.Type values closes and calls it in one go (overload_set.h). Open definitions are
+// refused wherever a closed type is needed (inflate's declaring type, to_delegate).
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/generic_method_set.h"
+#include "lua_bridge/binding/generic_type_definitions.h"
+#include "lua_bridge/binding/overload_set.h"
 #include "lua_bridge/binding/zlua_arrays_lua.h"
 #include "lua_bridge/binding/zlua_arrays_registry.h"
 #include "lua_bridge/binding/zlua_binding.h"
@@ -267,8 +275,71 @@ int GetTypeFromName(lua_State* L) {
     return 1;
 }
 
+// Never raises: null when the hook has no closed type (or fails).
+const TypeInfo* CloseType(const TypeInfo& definition, Platform::GenericArgs typeArgs) noexcept {
+    try {
+        return definition.makeGenericType ? definition.makeGenericType(typeArgs) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 int MakeGenericType(lua_State* L) {
-    return luaL_error(L, "zlua.make_generic_type expects generic type as first arg");
+    const TypeInfo* definition = ZLuaFunctionsSupport::ToType(L, 1);
+    if (definition == nullptr || !definition->IsGenericDefinition()) {
+        return luaL_error(L, "zlua.make_generic_type expects generic type as first arg");
+    }
+    const int count = lua_gettop(L) - 1;
+    const TypeInfo* typeArgs[GenericMethodSet::MaxTypeArgs] = {};
+    const TypeInfo* closed = nullptr;
+    if (count == definition->genericArity && count <= GenericMethodSet::MaxTypeArgs) {
+        bool allTypes = true;
+        for (int i = 0; i < count && allTypes; ++i) {
+            typeArgs[i] = ZLuaFunctionsSupport::ToType(L, i + 2);
+            allTypes = typeArgs[i] != nullptr;
+        }
+        closed = allTypes
+                     ? CloseType(*definition, Platform::GenericArgs(typeArgs, static_cast<size_t>(count)))
+                     : nullptr;
+    }
+    if (closed == nullptr) {
+        return luaL_error(L, "zlua make_generic_type error: failed to construct closed type");
+    }
+    ZLuaBinding::PushTypeTable(L, *closed);
+    return 1;
+}
+
+// The closed method of `name` on `type` for `typeArgs`, instance methods before static ones; the refusal is
+// recorded when there is none. Never raises.
+OverloadSet* InflateMethod(BindingDomain& domain, const TypeInfo& type, const char* name,
+                           Platform::GenericArgs typeArgs) noexcept {
+    auto status = GenericMethodSet::Status::NoSuchMethod;
+    try {
+        for (const OverloadKind kind : {OverloadKind::Instance, OverloadKind::Static}) {
+            OverloadSet* set = domain.Overloads(type, name, kind);
+            if (set == nullptr || set->Generics() == nullptr) {
+                continue;
+            }
+            OverloadSet* closed = nullptr;
+            status = set->Generics()->Close(typeArgs, closed);
+            if (status == GenericMethodSet::Status::Closed) {
+                return closed;
+            }
+            if (status != GenericMethodSet::Status::NoSuchMethod) {
+                break;
+            }
+        }
+    } catch (...) {
+        domain.FailText("not enough memory");
+        return nullptr;
+    }
+    if (status == GenericMethodSet::Status::NoSuchMethod) {
+        domain.Fail("zlua.inflate: no open generic method '{}' with {} type arg(s) on {}", name,
+                    typeArgs.size(), type.fullName);
+    } else {
+        GenericMethodSet::Fail(domain, status);
+    }
+    return nullptr;
 }
 
 int Inflate(lua_State* L) {
@@ -279,6 +350,9 @@ int Inflate(lua_State* L) {
     const TypeInfo* type = ZLuaFunctionsSupport::ToType(L, 1);
     if (type == nullptr) {
         return luaL_error(L, "zlua.inflate expects type as first arg");
+    }
+    if (type->IsGenericDefinition()) {
+        return luaL_error(L, "zlua.inflate expects closed declaring type (use zlua.make_generic_type first)");
     }
     if (lua_type(L, 2) != LUA_TSTRING) {
         return luaL_error(L, "zlua.inflate expects string method name or signature");
@@ -291,13 +365,28 @@ int Inflate(lua_State* L) {
     if (top < 3) {
         return luaL_error(L, "zlua.inflate expects at least one typeArg");
     }
+    const TypeInfo* typeArgs[GenericMethodSet::MaxTypeArgs] = {};
     for (int i = 3; i <= top; ++i) {
-        if (ZLuaFunctionsSupport::ToType(L, i) == nullptr) {
+        const TypeInfo* typeArg = ZLuaFunctionsSupport::ToType(L, i);
+        if (typeArg == nullptr) {
             return luaL_error(L, "zlua.inflate typeArg %d is not a type", i - 2);
         }
+        if (i - 3 < GenericMethodSet::MaxTypeArgs) {
+            typeArgs[i - 3] = typeArg;
+        }
     }
-    return luaL_error(L, "zlua.inflate: no open generic method '%s' with %d type arg(s) on %s", method,
-                      top - 2, type->fullName.c_str());
+    if (top - 2 > GenericMethodSet::MaxTypeArgs) {
+        return luaL_error(L, "zlua.inflate: no open generic method '%s' with %d type arg(s) on %s", method,
+                          top - 2, type->fullName.c_str());
+    }
+    BindingDomain& domain = BindingDomain::Check(L);
+    OverloadSet* closed =
+        InflateMethod(domain, *type, method, Platform::GenericArgs(typeArgs, static_cast<size_t>(top - 2)));
+    if (closed == nullptr) {
+        domain.Raise(L);
+    }
+    closed->PushClosure(L);
+    return 1;
 }
 
 int ToDelegate(lua_State* L) {
@@ -305,6 +394,9 @@ int ToDelegate(lua_State* L) {
         return luaL_error(L, "zlua.to_delegate expects Lua function");
     }
     const TypeInfo* type = ZLuaFunctionsSupport::ToType(L, 2);
+    if (type != nullptr && GenericTypeDefinitions::IsCallbackDefinition(*type)) {
+        return luaL_error(L, "zlua.to_delegate expects closed delegate type");
+    }
     const Platform::CallableSignature* signature = SignatureOf(type);
     const FieldType* fieldType = signature != nullptr ? FieldTypeOf(*type) : nullptr;
     if (fieldType == nullptr) {

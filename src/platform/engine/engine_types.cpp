@@ -1,7 +1,9 @@
 #include "platform/engine/engine_types.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -48,6 +50,36 @@ Component* ComponentNamedInChildren(const GameObject& go, std::string_view typeN
     return nullptr;
 }
 
+// GetComponent<T> and AddComponent<T>: T must be a component type.
+bool IsComponentTypeArg(GenericArgs typeArgs) {
+    return typeArgs.size() == 1 && typeArgs[0] != nullptr &&
+           typeArgs[0]->IsSameOrSubclassOf(Component::StaticType());
+}
+
+// The closed GetComponent<T> is the by-name lookup with T's full name, so it finds T's subclasses too.
+template <typename T>
+std::shared_ptr<const MethodInfo> ClosedGetComponent(GenericArgs typeArgs) {
+    const std::string typeName = typeArgs[0]->fullName;
+    return TypeBuilder<T>::MethodOf("GetComponent", [typeName](const T& self) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return Ref<Component>(ComponentNamed(self, typeName));
+        } else {
+            const GameObject* go = self.GetGameObject();
+            return Ref<Component>(go != nullptr ? ComponentNamed(*go, typeName) : nullptr);
+        }
+    });
+}
+
+// A type that cannot be created detached (an abstract base) has no AddComponent<T>.
+std::shared_ptr<const MethodInfo> ClosedAddComponent(GenericArgs typeArgs) {
+    const TypeInfo* type = typeArgs[0];
+    if (!type->createComponent) {
+        return nullptr;
+    }
+    return TypeBuilder<GameObject>::MethodOf(
+        "AddComponent", [type](GameObject& go) { return Ref<Component>(go.AddComponent(*type)); });
+}
+
 // "<name> (<type>)", the engine's text form of its objects; a component shows its scene object's name.
 std::string ObjectText(const Object& object) {
     const auto* component = dynamic_cast<const Component*>(&object);
@@ -90,6 +122,8 @@ const TypeInfo& GameObject::StaticType() {
                     [](const GameObject& go, std::string typeName) {
                         return Ref<Component>(ComponentNamed(go, typeName));
                     })
+            .GenericMethod("GetComponent", 1, &IsComponentTypeArg, &ClosedGetComponent<GameObject>)
+            .GenericMethod("AddComponent", 1, &IsComponentTypeArg, &ClosedAddComponent)
             .Method("GetComponentInChildren",
                     [](const GameObject& go, std::string typeName, bool includeInactive) {
                         return Ref<Component>(ComponentNamedInChildren(go, typeName, includeInactive));
@@ -126,6 +160,7 @@ const TypeInfo& Component::StaticType() {
                         GameObject* go = c.GetGameObject();
                         return Ref<Component>(go != nullptr ? ComponentNamed(*go, typeName) : nullptr);
                     })
+            .GenericMethod("GetComponent", 1, &IsComponentTypeArg, &ClosedGetComponent<Component>)
             .ToString(&ObjectText)
             .Build();
     return type;

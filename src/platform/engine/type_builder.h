@@ -701,6 +701,29 @@ class TypeBuilder {
         return *this;
     }
 
+    // An open generic method of `arity` type arguments (see MethodInfo::makeGenericMethod).
+    TypeBuilder& GenericMethod(std::string name, int arity, std::function<bool(GenericArgs)> constraints,
+                               std::function<std::shared_ptr<const MethodInfo>(GenericArgs)> close,
+                               bool isStatic = false) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.isStatic = isStatic;
+        m.genericArity = arity;
+        m.genericConstraints = std::move(constraints);
+        m.makeGenericMethod = std::move(close);
+        info_.methods.push_back(std::move(m));
+        lastWasConstructor_ = false;
+        return *this;
+    }
+
+    // One instance method of T on its own, as Method describes it: what a generic method's closer makes.
+    template <typename F>
+    static std::shared_ptr<const MethodInfo> MethodOf(std::string name, F f) {
+        TypeBuilder builder("");
+        builder.Method(std::move(name), std::move(f));
+        return std::make_shared<const MethodInfo>(std::move(builder.info_.methods.back()));
+    }
+
     // Another name for the method described last.
     TypeBuilder& Alias(std::string alias) {
         info_.methods.back().aliases.push_back(std::move(alias));

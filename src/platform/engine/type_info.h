@@ -111,6 +111,9 @@ struct ParamInfo {
 // included). `function` is the method's own callable, kept by MethodInfo::scalarFunction.
 using ScalarCall = void (*)(void* function, void* self, const ScalarValue* args, ScalarValue* result);
 
+// The type arguments that close a generic definition or method, in declaration order.
+using GenericArgs = std::span<const TypeInfo* const>;
+
 // One overload of a method. `invoke` receives exactly params.size() values (defaults already filled in),
 // each already of the parameter's kind, and returns the result (monostate for Void). Methods of numbers
 // and booleans also get `scalarCall`, the same call for callers that check arguments themselves.
@@ -123,8 +126,15 @@ struct MethodInfo {
     std::function<Value(void* self, std::span<const Value> args)> invoke;
     ScalarCall scalarCall = nullptr;
     std::shared_ptr<void> scalarFunction;
+    // An open generic method (GetComponent<T>) takes `genericArity` type arguments and is never called
+    // itself: `makeGenericMethod` makes the closed method for given arguments (null when it cannot),
+    // once `genericConstraints` (empty: none) accepts them.
+    int genericArity = 0;
+    std::function<bool(GenericArgs typeArgs)> genericConstraints;
+    std::function<std::shared_ptr<const MethodInfo>(GenericArgs typeArgs)> makeGenericMethod;
 
     size_t MinArgs() const;
+    bool IsGenericDefinition() const { return genericArity > 0; }
 };
 
 struct ConstructorInfo {
@@ -190,7 +200,12 @@ class TypeInfo {
     bool isStaticClass = false;  // no instances
     bool isEngineObject = false;
     std::vector<EnumEntry> enumEntries;
+    // An open generic definition ("System.Collections.Generic.List`1") takes `genericArity` type
+    // arguments; `makeGenericType` returns the closed description the host has for them, or null.
+    int genericArity = 0;
+    std::function<const TypeInfo*(GenericArgs typeArgs)> makeGenericType;
 
+    bool IsGenericDefinition() const { return genericArity > 0; }
     // Own members first, then the base's.
     const MemberInfo* FindMember(std::string_view name) const;
     const MemberInfo* FindStaticMember(std::string_view name) const;
