@@ -1,7 +1,6 @@
 #include "lua_bridge/binding/binding_userdata.h"
 
 #include "lua_bridge/binding/binding_domain.h"
-#include "lua_bridge/binding/binding_keys.h"
 #include "platform/engine/type_info.h"
 
 namespace ZLua {
@@ -40,12 +39,11 @@ UserdataHeader* BindingUserdata::From(lua_State* L, int index) noexcept {
         header->magic != UserdataHeader::Magic || lua_getmetatable(L, index) == 0) {
         return nullptr;
     }
-    lua_rawgetp(L, -1, &BindingKeys::Record);
-    const void* record = lua_touserdata(L, -1);
-    lua_pop(L, 2);
-    // The header is believed only when its record is the one its metatable names (the header's own
-    // pointer is not followed before that).
-    return record == header->record ? header : nullptr;
+    const void* metatable = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    // The header is believed only when the userdata still has the metatable it was made with (the
+    // header's record pointer is not followed before that).
+    return metatable == header->metatable ? header : nullptr;
 }
 
 void* BindingUserdata::Self(UserdataHeader* header) noexcept {

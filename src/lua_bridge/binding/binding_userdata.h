@@ -2,7 +2,8 @@
 // an engine object (by weak reference, so a destroyed object is refused instead of dangling), a host object
 // held by shared ownership, or a host callable. "byval" userdata carry a copy of a structure in a slot of
 // the domain's payload pages. Both start with the same header; a value is taken for a binding userdata only
-// when its size, its header and its metatable all agree.
+// when its size, its header and its metatable all agree (the metatable is compared by address, one
+// pointer read, rather than looked up in).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ struct UserdataHeader {
     uint32_t magic = Magic;
     UserdataKind kind = UserdataKind::ByObj;
     TypeRecord* record = nullptr;
+    // The address of the metatable the userdata was made with (lua_topointer): the header is believed
+    // only while the userdata still has that metatable.
+    const void* metatable = nullptr;
 };
 
 struct ByObjUserdata {

@@ -548,6 +548,7 @@ ByObjUserdata* NewByObj(BindingDomain& domain, lua_State* L, TypeRecord& record)
     void* memory = lua_newuserdatauv(L, sizeof(ByObjUserdata), 0);
     auto* object = new (memory) ByObjUserdata{};
     object->header.record = &record;
+    object->header.metatable = lua_topointer(L, -2);
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
     return object;
@@ -875,6 +876,7 @@ void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeIn
     auto* byval = new (memory) ByValUserdata{};
     byval->header.kind = UserdataKind::ByVal;
     byval->header.record = record;
+    byval->header.metatable = lua_topointer(L, -2);
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
     // The userdata exists (and has its finalizer) before the payload does, so no refusal below can lose

@@ -153,6 +153,16 @@ TEST_F(RefusalTest, ObjectsStructuresAndCallables) {
          "zlua argument mismatch: unsupported object type: System.Func`2[System.Int32,System.Int32]"},
         {"return Test.Counter.TakeCounter(v)", "zlua argument mismatch: expected by-obj userdata"},
         {"return Test.Counter.TakeCounter(io.stdout)", "zlua: userdata must have a kind field"},
+        // A userdata is believed only with the metatable it was made with: one of another type, or a
+        // foreign one, given a binding metatable through the debug library, is no object of that type.
+        {"local mt = debug.getmetatable(m) debug.setmetatable(m, debug.getmetatable(c)) "
+         "local ok, e = pcall(function() return m:Add(1) end) debug.setmetatable(m, mt) error(e, 0)",
+         "zlua argument mismatch: object is not of type: Test.Counter", "m.speed ~= nil and c.count == 5"},
+        {"local f = io.tmpfile() local mt = debug.getmetatable(f) debug.setmetatable(f, "
+         "debug.getmetatable(c)) "
+         "local ok, e = pcall(function() return Test.Counter.TakeCounter(f) end) debug.setmetatable(f, mt) "
+         "f:close() error(e, 0)",
+         "zlua: userdata must have a kind field"},
         {"return Test.Counter.TakeVec(c)",
          "zlua argument mismatch: cannot convert non-by-val userdata to struct: Test.Vec3"},
         {"return Test.Counter.TakeVec(t)",
