@@ -6,6 +6,7 @@
 #include "lua_bridge/binding/value_crossing.h"
 #include "lua_bridge/lua_domain.h"
 #include "lua_bridge/lua_main_thread.h"
+#include "lua_bridge/lua_marshal_type.h"
 #include "lua_bridge/zlua_exceptions.h"
 #include "lua_bridge/zlua_native.h"
 #include "util/exceptions.h"
@@ -51,6 +52,16 @@ std::shared_ptr<Platform::Callable> NewCallable(
     } catch (...) {
         return nullptr;
     }
+}
+
+// How many Lua values a value of `type` is: the members of a structure marshalled as unpacked values, else
+// one.
+int ScriptSlots(const Platform::FieldType& type) {
+    if (type.marshalAs == static_cast<int>(LuaMarshalType::UnpackedValues) && type.marshalMembers &&
+        !type.marshalMembers->empty()) {
+        return static_cast<int>(type.marshalMembers->size());
+    }
+    return 1;
 }
 
 const char* SignatureName(const std::shared_ptr<const Platform::CallableSignature>* shared,
@@ -178,18 +189,24 @@ int ScriptCallable::Trampoline(lua_State* L) {
         return 0;
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, self.refIndex_);
+    const int function = lua_gettop(L);
     const Platform::CallableSignature* signature = self.signature_.get();
     for (size_t i = 0; i < call->args.size(); ++i) {
-        ValueCrossing::Push(domain, L, call->args[i],
-                            signature != nullptr ? signature->params[i] : AnyType());
+        const Platform::FieldType& type = signature != nullptr ? signature->params[i] : AnyType();
+        luaL_checkstack(L, ScriptSlots(type) + 2, "too many arguments for a script callback");
+        ValueCrossing::Push(domain, L, call->args[i], type);
     }
+    // Arguments are counted on the stack: a structure marshalled as unpacked values is several.
+    const int argc = lua_gettop(L) - function;
     const bool wantsResult = signature == nullptr || signature->result != nullptr;
-    if (lua_pcall(L, static_cast<int>(call->args.size()), wantsResult ? 1 : 0, 1) != LUA_OK) {
+    const Platform::FieldType& resultType =
+        signature != nullptr && signature->result != nullptr ? *signature->result : AnyType();
+    const int results = wantsResult ? ScriptSlots(resultType) : 0;
+    if (lua_pcall(L, argc, results, 1) != LUA_OK) {
         return lua_error(L);
     }
     if (wantsResult) {
-        const Platform::FieldType& type = signature != nullptr ? *signature->result : AnyType();
-        call->resultMismatch = !ValueCrossing::Check(domain, L, -1, type, 1, call->result);
+        call->resultMismatch = !ValueCrossing::Check(domain, L, -results, resultType, 1, call->result);
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // The marshal kinds Table, UnpackedValues, UserData and ActualTypeUserData, nullable values, and the
 // refusals of malformed annotations, with real scripts in a real domain.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,93 +138,121 @@ const TypeInfo& DescribeType(std::type_identity<Atlas>) {
     static const TypeInfo type = [] {
         const std::vector<std::string> fix = {"Latitude", "Longitude", "Label?"};
         const std::vector<std::string> point = {"Latitude", "Longitude"};
-        return TypeBuilder<Atlas>("Mar.Atlas")
-            .Constructor<>()
-            .ScriptField("home", &Atlas::home)
-            .MarshalMember("home", Table, fix)
-            .Property(
-                "Here", [](const Atlas& a) { return a.here; }, [](Atlas& a, GeoFix f) { a.here = f; })
-            .MarshalMember("Here", Table, {"Latitude", "Label"})
-            .ScriptField("span", &Atlas::span)
-            .StaticMethod("Store",
-                          [](GeoFix f) {
-                              ++Atlas::calls;
-                              Atlas::stored = f;
-                          })
-            .MarshalAs(0, Table, fix)
-            .StaticMethod("Last", [] { return Atlas::stored; })
-            .MarshalAs(-1, Table, fix)
-            .StaticMethod("Maybe",
-                          [](bool has) { return has ? std::optional<GeoFix>(Atlas::stored) : std::nullopt; })
-            .MarshalAs(-1, Table, fix)
-            .StaticMethod("TakeMaybe",
-                          [](std::optional<GeoFix> f) { return f ? f->Label : std::string("nothing"); })
-            .MarshalAs(0, Table, fix)
-            .StaticMethod("Distance",
-                          [](GeoFix a, GeoFix b) {
-                              return std::hypot(a.Latitude - b.Latitude, a.Longitude - b.Longitude);
-                          })
-            .MarshalAs(0, Unpacked, point)
-            .MarshalAs(1, Unpacked, point)
-            .StaticMethod("Offset",
-                          [](GeoFix a, double by) {
-                              ++Atlas::calls;
-                              return a.Latitude + a.Longitude + by;
-                          })
-            .MarshalAs(0, Unpacked, point)
-            .Defaults({Platform::Value(10.0)})
-            .StaticMethod("Split", [] { return Atlas::stored; })
-            .MarshalAs(-1, Unpacked, {"Longitude", "Latitude", "Label"})
-            .StaticMethod("Pick", [](GeoFix) { return std::string("table"); })
-            .MarshalAs(0, Table, fix)
-            .StaticMethod("Pick", [](std::string) { return std::string("text"); })
-            .StaticMethod("Pick", [](GeoFix, GeoFix) { return std::string("pairs"); })
-            .MarshalAs(0, Unpacked, point)
-            .MarshalAs(1, Unpacked, point)
-            .StaticMethod("Pick", [](double) { return std::string("number"); })
-            .StaticMethod("Widen",
-                          [](Span s) {
-                              return Span{s.Start - 1, s.Length + 2};
-                          })
-            .StaticMethod("Copy", [] { return *Atlas::shared; })
-            .StaticMethod("Shared", [] { return *Atlas::shared; })
-            .MarshalAs(-1, UserData)
-            .StaticMethod("ReadBack", [](GeoFix f) { return f.Label; })
-            .MarshalAs(0, UserData)
-            .StaticMethod("MakeShape",
-                          [] { return std::static_pointer_cast<Shape>(std::make_shared<Circle>()); })
-            .StaticMethod("MakeActual",
-                          [] { return std::static_pointer_cast<Shape>(std::make_shared<Circle>()); })
-            .MarshalAs(-1, ActualType)
-            .StaticMethod("Chain",
-                          [](int n) {
-                              std::shared_ptr<Node> head;
-                              for (int i = n; i > 0; --i) {
-                                  auto node = std::make_shared<Node>();
-                                  node->Value = i;
-                                  node->Next = head;
-                                  head = node;
-                              }
-                              return head;
-                          })
-            .StaticMethod("Loop",
-                          [] {
-                              if (Node::loop) {
-                                  Node::loop->Next.reset();  // the test's own cycle, broken before the next
-                              }
-                              Node::loop = std::make_shared<Node>();
-                              Node::loop->Next = Node::loop;
-                              return Node::loop;
-                          })
-            .StaticMethod("Sum",
-                          [](std::shared_ptr<Node> node) {
-                              int sum = 0;
-                              for (; node; node = node->Next) {
-                                  sum += node->Value;
-                              }
-                              return sum;
-                          })
-            .Build();
+        TypeInfo atlas =
+            TypeBuilder<Atlas>("Mar.Atlas")
+                .Constructor<>()
+                .ScriptField("home", &Atlas::home)
+                .MarshalMember("home", Table, fix)
+                .Property(
+                    "Here", [](const Atlas& a) { return a.here; }, [](Atlas& a, GeoFix f) { a.here = f; })
+                .MarshalMember("Here", Table, {"Latitude", "Label"})
+                .ScriptField("span", &Atlas::span)
+                .StaticMethod("Store",
+                              [](GeoFix f) {
+                                  ++Atlas::calls;
+                                  Atlas::stored = f;
+                              })
+                .MarshalAs(0, Table, fix)
+                .StaticMethod("Last", [] { return Atlas::stored; })
+                .MarshalAs(-1, Table, fix)
+                .StaticMethod(
+                    "Maybe",
+                    [](bool has) { return has ? std::optional<GeoFix>(Atlas::stored) : std::nullopt; })
+                .MarshalAs(-1, Table, fix)
+                .StaticMethod("TakeMaybe",
+                              [](std::optional<GeoFix> f) { return f ? f->Label : std::string("nothing"); })
+                .MarshalAs(0, Table, fix)
+                .StaticMethod("Distance",
+                              [](GeoFix a, GeoFix b) {
+                                  return std::hypot(a.Latitude - b.Latitude, a.Longitude - b.Longitude);
+                              })
+                .MarshalAs(0, Unpacked, point)
+                .MarshalAs(1, Unpacked, point)
+                .StaticMethod("Offset",
+                              [](GeoFix a, double by) {
+                                  ++Atlas::calls;
+                                  return a.Latitude + a.Longitude + by;
+                              })
+                .MarshalAs(0, Unpacked, point)
+                .Defaults({Platform::Value(10.0)})
+                .StaticMethod("Split", [] { return Atlas::stored; })
+                .MarshalAs(-1, Unpacked, {"Longitude", "Latitude", "Label"})
+                .StaticMethod("Pick", [](GeoFix) { return std::string("table"); })
+                .MarshalAs(0, Table, fix)
+                .StaticMethod("Pick", [](std::string) { return std::string("text"); })
+                .StaticMethod("Pick", [](GeoFix, GeoFix) { return std::string("pairs"); })
+                .MarshalAs(0, Unpacked, point)
+                .MarshalAs(1, Unpacked, point)
+                .StaticMethod("Pick", [](double) { return std::string("number"); })
+                .StaticMethod("Widen",
+                              [](Span s) {
+                                  return Span{s.Start - 1, s.Length + 2};
+                              })
+                .StaticMethod("Copy", [] { return *Atlas::shared; })
+                .StaticMethod("Shared", [] { return *Atlas::shared; })
+                .MarshalAs(-1, UserData)
+                .StaticMethod("ReadBack", [](GeoFix f) { return f.Label; })
+                .MarshalAs(0, UserData)
+                .StaticMethod("MakeShape",
+                              [] { return std::static_pointer_cast<Shape>(std::make_shared<Circle>()); })
+                .StaticMethod("MakeActual",
+                              [] { return std::static_pointer_cast<Shape>(std::make_shared<Circle>()); })
+                .MarshalAs(-1, ActualType)
+                .StaticMethod("Chain",
+                              [](int n) {
+                                  std::shared_ptr<Node> head;
+                                  for (int i = n; i > 0; --i) {
+                                      auto node = std::make_shared<Node>();
+                                      node->Value = i;
+                                      node->Next = head;
+                                      head = node;
+                                  }
+                                  return head;
+                              })
+                .StaticMethod(
+                    "Loop",
+                    [] {
+                        if (Node::loop) {
+                            Node::loop->Next.reset();  // the test's own cycle, broken before the next
+                        }
+                        Node::loop = std::make_shared<Node>();
+                        Node::loop->Next = Node::loop;
+                        return Node::loop;
+                    })
+                .StaticMethod("Sum",
+                              [](std::shared_ptr<Node> node) {
+                                  int sum = 0;
+                                  for (; node; node = node->Next) {
+                                      sum += node->Value;
+                                  }
+                                  return sum;
+                              })
+                .StaticMethod("Visit", [](std::function<double(GeoFix)> f) { return f(Atlas::stored); })
+                .StaticMethod("Produce", [](std::function<GeoFix()> f) { return f().Label; })
+                .Build();
+        // Script callbacks whose structure crosses as unpacked values: the parameter of Visit's callback,
+        // the result of Produce's.
+        const auto unpack = [&atlas](const char* method, bool result, std::vector<std::string> members) {
+            for (Platform::MethodInfo& m : atlas.methods) {
+                if (m.name != method) {
+                    continue;
+                }
+                Platform::FieldType& callback = m.params.front().type;
+                auto signature = std::make_shared<Platform::CallableSignature>(*callback.signature);
+                Platform::FieldType marked = result ? *signature->result : signature->params.front();
+                marked.marshalAs = Unpacked;
+                marked.marshalMembers = std::make_shared<const std::vector<std::string>>(std::move(members));
+                if (result) {
+                    signature->result = std::make_shared<const Platform::FieldType>(marked);
+                } else {
+                    signature->params.front() = marked;
+                }
+                callback.signature = std::move(signature);
+            }
+        };
+        unpack("Visit", false, point);
+        unpack("Produce", true, {"Latitude", "Longitude", "Label"});
+        return atlas;
     }();
     return type;
 }
@@ -353,6 +383,15 @@ TEST_F(MarshalKindsTest, UnpackedValuesTakeAndGiveOneScriptValuePerMember) {
             "local lon, lat, label, none = Mar.Atlas.Split() return lon .. ' ' .. lat .. ' ' .. label .. ' ' "
             ".. tostring(none) .. ' ' .. select('#', Mar.Atlas.Split())"),
         "-3.0 1.25 p nil 3");
+    // Script callbacks: an unpacked parameter arrives as one argument per member, an unpacked result is
+    // read from as many results.
+    EXPECT_EQ(Eval("return Mar.Atlas.Visit(function(lat, lon, extra) "
+                   "return lat * 10 + lon + (extra == nil and 0 or 1000) end)"),
+              "9.5");
+    EXPECT_EQ(Eval("return Mar.Atlas.Produce(function() return 1, 2, 'made' end)"), "made");
+    EXPECT_EQ(Eval("return Mar.Atlas.Produce(function() return 1, 2 end) == ''"), "true");
+    EXPECT_THAT(Refusal("return Mar.Atlas.Produce(function() return 1, 'x', 'made' end)"),
+                testing::HasSubstr("string value can only be assigned to string type"));
 }
 
 TEST_F(MarshalKindsTest, UserDataRefersToTheHostValueAndActualTypeShowsTheRunTimeType) {
