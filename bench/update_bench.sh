@@ -358,6 +358,11 @@ if ((holds)); then
 else
     echo "target MISSED: the shell's update took ${shellWall} s, curl alone ${curlWall} s (ratio $ratio)"
 fi
+if ((quick)); then
+    # 20 MB take curl a few tens of milliseconds, less than the update's fixed cost of process start and one
+    # frame for each of version.json, the versionlist and the batch's end: the target is the full release's.
+    echo "(quick run: the target applies to the full release; this one checks that the comparison still runs)"
+fi
 
 # --- the plan for a large versionlist ------------------------------------------------------------------------------
 echo
