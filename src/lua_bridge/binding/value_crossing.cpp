@@ -354,6 +354,12 @@ bool CheckStruct(BindingDomain& domain, lua_State* L, int index, const FieldType
     }
     ByValUserdata* value = BindingUserdata::AsByVal(header);
     if (value == nullptr) {
+        // A structure shown by reference (LuaMarshalType.UserData) goes on by value: the host copies it
+        // out of the shared one, as it would out of a payload.
+        const ByObjUserdata* shared = BindingUserdata::AsByObj(header);
+        if (shared != nullptr && shared->hold == ObjectHold::Shared && header->record->type == target) {
+            return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+        }
         return domain.Fail("zlua argument mismatch: cannot convert non-by-val userdata to struct: {}",
                            target->fullName);
     }

@@ -193,6 +193,7 @@ const TypeInfo& DescribeType(std::type_identity<Atlas>) {
                 .MarshalAs(-1, UserData)
                 .StaticMethod("ReadBack", [](GeoFix f) { return f.Label; })
                 .MarshalAs(0, UserData)
+                .StaticMethod("LabelOf", [](GeoFix f) { return f.Label; })
                 .StaticMethod("MakeShape",
                               [] { return std::static_pointer_cast<Shape>(std::make_shared<Circle>()); })
                 .StaticMethod("MakeActual",
@@ -401,6 +402,10 @@ TEST_F(MarshalKindsTest, UserDataRefersToTheHostValueAndActualTypeShowsTheRunTim
     EXPECT_EQ(Eval("local s = Mar.Atlas.Shared() s.Label = 'changed' "
                    "return Mar.Atlas.ReadBack(s) .. ' ' .. Mar.Atlas.ReadBack(Mar.Atlas.Copy())"),
               "changed shared");
+    // Where a structure is taken by value, the shared one is passed on as a copy of its value.
+    EXPECT_EQ(Eval("local s = Mar.Atlas.Shared() s.Label = 'mine' return Mar.Atlas.LabelOf(s) .. ' ' .. "
+                   "zlua.unbox(zlua.box(Mar.GeoFix, s)).Label"),
+              "mine mine");
     Eval("for i = 1, 2000 do local s = Mar.Atlas.Shared() end collectgarbage() collectgarbage()");
     EXPECT_EQ(Atlas::shared.use_count(), 1);
     EXPECT_EQ(Refusal("return Mar.Atlas.MakeShape().Radius"), "zlua: member not found: Mar.Shape.Radius");
