@@ -54,6 +54,24 @@ void* BindingUserdata::Self(UserdataHeader* header) noexcept {
     return byobj != nullptr && byobj->Alive() ? byobj->self : nullptr;
 }
 
+void* BindingUserdata::LiveAs(lua_State* L, int index, const Platform::TypeInfo& owner,
+                              const Platform::TypeInfo& declaring) noexcept {
+    UserdataHeader* header = From(L, index);
+    if (header == nullptr || header->record->isCallable) {
+        return nullptr;
+    }
+    // The usual object is of the member's own type: no walk up the bases then.
+    const Platform::TypeInfo* actual = header->record->type;
+    if (actual != &owner && !actual->IsSameOrSubclassOf(owner)) {
+        return nullptr;
+    }
+    void* object = Self(header);
+    if (object == nullptr || actual == &declaring) {
+        return object;
+    }
+    return actual->CastTo(object, declaring);
+}
+
 bool BindingUserdata::ToValue(UserdataHeader* header, Platform::Value& out) noexcept {
     const Platform::TypeInfo* type = header->record->type;
     if (ByValUserdata* byval = AsByVal(header)) {

@@ -74,6 +74,11 @@ class BindingUserdata {
 
     // The object as a pointer to its record's type, or null (destroyed, released, collected).
     static void* Self(UserdataHeader* header) noexcept;
+    // The live object at `index` as a pointer to `declaring` (`owner` or a base of it) when the value is a
+    // binding userdata of `owner` or a subclass; null for anything else, refused or not. The straight call
+    // paths use it and leave the refusals to the full path.
+    static void* LiveAs(lua_State* L, int index, const Platform::TypeInfo& owner,
+                        const Platform::TypeInfo& declaring) noexcept;
     // The host value the userdata carries (structures: a fresh copy). False when it is gone or the copy
     // cannot be made.
     static bool ToValue(UserdataHeader* header, Platform::Value& out) noexcept;

@@ -1,7 +1,7 @@
 #include "lua_bridge/binding/instance_metatables.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "lua_bridge/binding/marshal_crossing.h"
 #include "lua_bridge/binding/metatable_seal.h"
 #include "lua_bridge/binding/overload_set.h"
+#include "lua_bridge/binding/scalar_call_plan.h"
 #include "lua_bridge/binding/value_crossing.h"
 
 namespace ZLua {
@@ -297,31 +298,14 @@ const MemberEntry* EntryAt(lua_State* L) noexcept {
     return entry;
 }
 
-// The live object at index 1 as a pointer to the member's declaring type; null when the full path must
-// decide (not such an object, destroyed, released).
-void* ScalarTarget(lua_State* L, const TypeRecord& record, const MemberEntry& entry) noexcept {
-    UserdataHeader* header = BindingUserdata::From(L, 1);
-    if (header == nullptr || header->record->isCallable) {
-        return nullptr;
-    }
-    const TypeInfo* actual = header->record->type;
-    if (actual != record.type && !actual->IsSameOrSubclassOf(*record.type)) {
-        return nullptr;
-    }
-    void* object = BindingUserdata::Self(header);
-    if (object == nullptr || actual == entry.declaring) {
-        return object;
-    }
-    return actual->CastTo(object, *entry.declaring);
-}
-
-ScalarAccess ReadScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record) noexcept {
-    const MemberEntry* entry = EntryAt(L);
+ScalarAccess ReadScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record,
+                        const MemberEntry* entry) noexcept {
     if (entry == nullptr || entry->member->scalarGet == nullptr || !entry->member->CanRead() ||
         MarshalCrossing::Applies(entry->member->type)) {
         return ScalarAccess::NotTaken;
     }
-    const void* target = ScalarTarget(L, record, *entry);
+    const std::optional<ScalarResultKind> kind = ScalarCallPlan::ResultKindOf(entry->member->type);
+    const void* target = kind ? BindingUserdata::LiveAs(L, 1, *record.type, *entry->declaring) : nullptr;
     if (target == nullptr) {
         return ScalarAccess::NotTaken;
     }
@@ -330,65 +314,22 @@ ScalarAccess ReadScalar(BindingDomain& domain, lua_State* L, const TypeRecord& r
                  [&] { entry->member->scalarGet(entry->member->scalarAccessor.get(), target, value); })) {
         return ScalarAccess::Refused;
     }
-    switch (entry->member->type.kind) {
-        case Platform::FieldKind::Bool:
-            lua_pushboolean(L, value.b ? 1 : 0);
-            break;
-        case Platform::FieldKind::Float:
-        case Platform::FieldKind::Double:
-            lua_pushnumber(L, static_cast<lua_Number>(value.d));
-            break;
-        default:
-            lua_pushinteger(L, static_cast<lua_Integer>(value.i));
-            break;
-    }
+    ScalarCallPlan::Push(L, *kind, value);
     return ScalarAccess::Done;
 }
 
-// The new value at index 3 when it fits the member's type without a refusal.
-bool ScalarArgument(lua_State* L, const Platform::FieldType& type, Platform::ScalarValue& out) noexcept {
-    switch (type.kind) {
-        case Platform::FieldKind::Bool:
-            if (lua_type(L, 3) != LUA_TBOOLEAN) {
-                return false;
-            }
-            out.b = lua_toboolean(L, 3) != 0;
-            return true;
-        case Platform::FieldKind::Float:
-        case Platform::FieldKind::Double:
-            if (lua_type(L, 3) != LUA_TNUMBER) {
-                return false;
-            }
-            out.d = lua_tonumber(L, 3);
-            return true;
-        case Platform::FieldKind::Int: {
-            const bool int32 = type.intType == Platform::IntType::Int32;
-            if ((!int32 && type.intType != Platform::IntType::Int64) || lua_isinteger(L, 3) == 0) {
-                return false;
-            }
-            const lua_Integer n = lua_tointeger(L, 3);
-            if (int32 && (n < INT32_MIN || n > INT32_MAX)) {
-                return false;
-            }
-            out.i = n;
-            return true;
-        }
-        default:
-            return false;  // enumerations are checked against their entries on the full path
-    }
-}
-
-ScalarAccess WriteScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record) noexcept {
-    const MemberEntry* entry = EntryAt(L);
+ScalarAccess WriteScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record,
+                         const MemberEntry* entry) noexcept {
     if (entry == nullptr || entry->member->scalarSet == nullptr || !entry->member->CanWrite() ||
         MarshalCrossing::Applies(entry->member->type)) {
         return ScalarAccess::NotTaken;
     }
+    const std::optional<ScalarArgKind> kind = ScalarCallPlan::ArgKindOf(entry->member->type);
     Platform::ScalarValue value{};
-    if (!ScalarArgument(L, entry->member->type, value)) {
+    if (!kind || !ScalarCallPlan::Read(L, 3, *kind, value)) {
         return ScalarAccess::NotTaken;
     }
-    void* target = ScalarTarget(L, record, *entry);
+    void* target = BindingUserdata::LiveAs(L, 1, *record.type, *entry->declaring);
     if (target == nullptr) {
         return ScalarAccess::NotTaken;
     }
@@ -399,16 +340,12 @@ ScalarAccess WriteScalar(BindingDomain& domain, lua_State* L, const TypeRecord& 
     return ScalarAccess::Done;
 }
 
-bool IndexSlow(lua_State* L, const TypeRecord& record) noexcept {
+bool IndexSlow(lua_State* L, const TypeRecord& record, const MemberEntry* entry) noexcept {
     BindingDomain& domain = *record.domain;
+    if (entry != nullptr) {
+        return ReadMember(domain, L, record, *entry);
+    }
     if (lua_type(L, 2) == LUA_TSTRING) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, lua_upvalueindex(2));
-        const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        if (entry != nullptr) {
-            return ReadMember(domain, L, record, *entry);
-        }
         if (HasStringIndexer(*record.type)) {
             return ReadIndexer(domain, L, record, 2, KeyForm::Key);
         }
@@ -421,16 +358,12 @@ bool IndexSlow(lua_State* L, const TypeRecord& record) noexcept {
     return FailMissing(domain, *record.type, L, 2);
 }
 
-bool NewIndexSlow(lua_State* L, const TypeRecord& record) noexcept {
+bool NewIndexSlow(lua_State* L, const TypeRecord& record, const MemberEntry* entry) noexcept {
     BindingDomain& domain = *record.domain;
+    if (entry != nullptr) {
+        return WriteMember(domain, L, record, *entry);
+    }
     if (lua_type(L, 2) == LUA_TSTRING) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, lua_upvalueindex(2));
-        const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        if (entry != nullptr) {
-            return WriteMember(domain, L, record, *entry);
-        }
         if (HasStringIndexer(*record.type)) {
             return WriteIndexer(domain, L, record, 2, 3, KeyForm::Key);
         }
@@ -671,7 +604,8 @@ int InstanceMetatables::Index(lua_State* L) {
     lua_pop(L, 1);
     TypeRecord& record = RecordUpvalue(L, 3);
     record.domain->StepIfDue(L);
-    switch (ReadScalar(*record.domain, L, record)) {
+    const MemberEntry* entry = EntryAt(L);
+    switch (ReadScalar(*record.domain, L, record, entry)) {
         case ScalarAccess::Done:
             return 1;
         case ScalarAccess::Refused:
@@ -679,7 +613,7 @@ int InstanceMetatables::Index(lua_State* L) {
         case ScalarAccess::NotTaken:
             break;
     }
-    if (!IndexSlow(L, record)) {
+    if (!IndexSlow(L, record, entry)) {
         record.domain->Raise(L);
     }
     record.domain->PushPending(L);
@@ -688,7 +622,8 @@ int InstanceMetatables::Index(lua_State* L) {
 
 int InstanceMetatables::NewIndex(lua_State* L) {
     TypeRecord& record = RecordUpvalue(L, 3);
-    switch (WriteScalar(*record.domain, L, record)) {
+    const MemberEntry* entry = EntryAt(L);
+    switch (WriteScalar(*record.domain, L, record, entry)) {
         case ScalarAccess::Done:
             return 0;
         case ScalarAccess::Refused:
@@ -696,7 +631,7 @@ int InstanceMetatables::NewIndex(lua_State* L) {
         case ScalarAccess::NotTaken:
             break;
     }
-    if (!NewIndexSlow(L, record)) {
+    if (!NewIndexSlow(L, record, entry)) {
         record.domain->Raise(L);
     }
     return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -320,50 +319,15 @@ int OverloadSet::CallScalar(lua_State* L) noexcept {
     }
     void* target = nullptr;
     if constexpr (Kind == OverloadKind::Instance) {
-        UserdataHeader* header = BindingUserdata::From(L, 1);
-        if (header == nullptr || header->record->isCallable) {
-            return NotScalar;
-        }
-        // The usual object is of the method's own type: no walk up the bases then.
-        const Platform::TypeInfo* actual = header->record->type;
-        if (actual != &owner_ && !actual->IsSameOrSubclassOf(owner_)) {
-            return NotScalar;
-        }
-        void* object = BindingUserdata::Self(header);
-        const Platform::TypeInfo& declaring = *candidates_.front().declaring;
-        target = object == nullptr || actual == &declaring ? object : actual->CastTo(object, declaring);
+        target = BindingUserdata::LiveAs(L, 1, owner_, *candidates_.front().declaring);
         if (target == nullptr) {
             return NotScalar;
         }
     }
     Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
     for (size_t i = 0; i < plan.count; ++i) {
-        const int index = first + static_cast<int>(i);
-        switch (plan.args[i]) {
-            case ScalarArgKind::Int32:
-            case ScalarArgKind::Int64: {
-                if (lua_isinteger(L, index) == 0) {
-                    return NotScalar;
-                }
-                const lua_Integer n = lua_tointeger(L, index);
-                if (plan.args[i] == ScalarArgKind::Int32 && (n < INT32_MIN || n > INT32_MAX)) {
-                    return NotScalar;
-                }
-                args[i].i = n;
-                break;
-            }
-            case ScalarArgKind::Number:
-                if (lua_type(L, index) != LUA_TNUMBER) {
-                    return NotScalar;
-                }
-                args[i].d = lua_tonumber(L, index);
-                break;
-            case ScalarArgKind::Bool:
-                if (lua_type(L, index) != LUA_TBOOLEAN) {
-                    return NotScalar;
-                }
-                args[i].b = lua_toboolean(L, index) != 0;
-                break;
+        if (!ScalarCallPlan::Read(L, first + static_cast<int>(i), plan.args[i], args[i])) {
+            return NotScalar;
         }
     }
     Platform::ScalarValue result{};
@@ -376,20 +340,7 @@ int OverloadSet::CallScalar(lua_State* L) noexcept {
         domain_.Fail("zlua: {}.{} failed", owner_.fullName, name_);
         return RaiseRecorded;
     }
-    switch (plan.result) {
-        case ScalarResultKind::None:
-            return 0;
-        case ScalarResultKind::Integer:
-            lua_pushinteger(L, static_cast<lua_Integer>(result.i));
-            return 1;
-        case ScalarResultKind::Number:
-            lua_pushnumber(L, static_cast<lua_Number>(result.d));
-            return 1;
-        case ScalarResultKind::Bool:
-            lua_pushboolean(L, result.b ? 1 : 0);
-            return 1;
-    }
-    return 0;
+    return ScalarCallPlan::Push(L, plan.result, result);
 }
 
 int OverloadSet::ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept {

@@ -1,12 +1,11 @@
 #include "lua_bridge/binding/scalar_call_plan.h"
 
 namespace ZLua {
-namespace {
 
 using Platform::FieldKind;
 using Platform::FieldType;
 
-std::optional<ScalarArgKind> ArgKind(const FieldType& type) {
+std::optional<ScalarArgKind> ScalarCallPlan::ArgKindOf(const FieldType& type) {
     if (type.marshalAs != 0) {
         return std::nullopt;
     }
@@ -29,7 +28,7 @@ std::optional<ScalarArgKind> ArgKind(const FieldType& type) {
     }
 }
 
-std::optional<ScalarResultKind> ResultKind(const FieldType& type) {
+std::optional<ScalarResultKind> ScalarCallPlan::ResultKindOf(const FieldType& type) {
     if (type.marshalAs != 0) {
         return std::nullopt;
     }
@@ -49,8 +48,6 @@ std::optional<ScalarResultKind> ResultKind(const FieldType& type) {
     }
 }
 
-}  // namespace
-
 std::optional<ScalarCallPlan> ScalarCallPlan::For(const Platform::MethodInfo& method) {
     if (method.scalarCall == nullptr || method.params.size() > MaxArgs) {
         return std::nullopt;
@@ -60,13 +57,13 @@ std::optional<ScalarCallPlan> ScalarCallPlan::For(const Platform::MethodInfo& me
     plan.function = method.scalarFunction.get();
     plan.count = method.params.size();
     for (size_t i = 0; i < plan.count; ++i) {
-        const std::optional<ScalarArgKind> kind = ArgKind(method.params[i].type);
+        const std::optional<ScalarArgKind> kind = ArgKindOf(method.params[i].type);
         if (!kind || method.params[i].defaultValue) {
             return std::nullopt;
         }
         plan.args[i] = *kind;
     }
-    const std::optional<ScalarResultKind> result = ResultKind(method.result);
+    const std::optional<ScalarResultKind> result = ResultKindOf(method.result);
     if (!result) {
         return std::nullopt;
     }
