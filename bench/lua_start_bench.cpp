@@ -23,8 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/shell_types.h"
 #include "boot/my_game_manager.h"
-#include "boot/shell_types.h"
 #include "boot/version_manager.h"
 #include "lua_bridge/g_lua_env.h"
 #include "lua_bridge/lua_script_loader.h"
@@ -33,9 +33,9 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/http/network_reachability.h"
+#include "resources/bundle_inventory.h"
 #include "resources/res_manager.h"
 #include "resources/text_style_loader.h"
-#include "update/bundle_inventory.h"
 #include "update/download_manager.h"
 #include "update/states/start_game.h"
 #include "update/ui_update.h"

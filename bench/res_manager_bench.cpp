@@ -21,8 +21,8 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "resources/bundle_inventory.h"
 #include "resources/res_manager.h"
-#include "update/bundle_inventory.h"
 
 namespace {
 

@@ -49,7 +49,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/realtime_loop.h"
 #include "platform/http/network_reachability.h"
-#include "update/bundle_inventory.h"
+#include "resources/bundle_inventory.h"
 #include "update/res_update.h"
 #include "update/states/start_game.h"
 #include "update/update_machine.h"

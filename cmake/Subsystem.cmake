@@ -20,11 +20,20 @@ endfunction()
 
 # Test executables: every *_test.cpp under a test folder goes into one GoogleTest program; files named
 # *_threaded_test.cpp go into a second program labelled "threaded", the set that also runs under
-# ThreadSanitizer.
+# ThreadSanitizer. The folder's *_support.cpp files form a library (named in the variable SUPPORT_LIB of the
+# caller, empty when there are none) that the test programs of higher folders may link too.
 function(reelshell_tests name dir)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*_test.cpp)
     file(GLOB_RECURSE support CONFIGURE_DEPENDS ${dir}/*_support.cpp)
+    set(supportLib "")
+    if(support)
+        set(supportLib ${name}_test_support)
+        add_library(${supportLib} STATIC ${support})
+        target_link_libraries(${supportLib} PUBLIC ${ARG_DEPS} reelshell_test_support GTest::gtest GTest::gmock
+            PRIVATE reelshell_warnings)
+    endif()
+    set(SUPPORT_LIB ${supportLib} PARENT_SCOPE)
     set(plain ${all})
     list(FILTER plain EXCLUDE REGEX "_threaded_test\\.cpp$")
     set(threaded ${all})
@@ -39,10 +48,10 @@ function(reelshell_tests name dir)
             set(exe ${name}_threaded_tests)
             set(label threaded)
         endif()
-        add_executable(${exe} ${${kind}} ${support})
+        add_executable(${exe} ${${kind}})
         target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-        target_link_libraries(${exe} PRIVATE ${ARG_DEPS} reelshell_test_support GTest::gtest_main GTest::gmock
-            reelshell_warnings)
+        target_link_libraries(${exe} PRIVATE ${supportLib} ${ARG_DEPS} reelshell_test_support GTest::gtest_main
+            GTest::gmock reelshell_warnings)
         gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
     endforeach()
 endfunction()

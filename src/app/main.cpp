@@ -9,8 +9,9 @@
 #include <fmt/format.h>
 
 #include "app/app_options.h"
-#include "boot/boot.h"
-#include "boot/shell_types.h"
+#include "app/boot.h"
+#include "app/game_start_steps.h"
+#include "app/shell_types.h"
 #include "lua_bridge/g_lua_env.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
@@ -18,7 +19,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/realtime_loop.h"
 #include "resources/boot_skin_loader.h"
-#include "update/game_start_steps.h"
 #include "update/res_update.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "boot/analytics_type.h"
 #include "platform/engine/type_builder.h"
-#include "services/analytics_type.h"
 
 namespace Framework {
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/engine/type_builder.h"
-#include "update/ui_update.h"
 
 namespace Framework {
 
@@ -78,8 +77,8 @@ void BootProgressBar::Update() {
         needChange = false;
         if (IsOne(targetValue)) {
             SetFill(1);
-            UIUpdate::instance().SetLoadingDone();
-            UIUpdate::instance().UpdateTextProgress(1);
+            OnFilled().Invoke();
+            OnFillChanged().Invoke(1);
         }
         return;
     }
@@ -89,7 +88,17 @@ void BootProgressBar::Update() {
         fill = 1;
     }
     SetFill(fill);
-    UIUpdate::instance().UpdateTextProgress(FillAmount());
+    OnFillChanged().Invoke(FillAmount());
+}
+
+Platform::Event<float>& BootProgressBar::OnFillChanged() {
+    static Platform::Event<float> event;
+    return event;
+}
+
+Platform::Event<>& BootProgressBar::OnFilled() {
+    static Platform::Event<> event;
+    return event;
 }
 
 }  // namespace Framework

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/type_info.h"
 #include "platform/ui/image.h"
@@ -30,6 +31,11 @@ class BootProgressBar : public Platform::MonoBehaviour {
     void ResetValue();
     void testValue();
     float FillAmount() const;
+
+    // Raised with the fill whenever a bar moves it, and once a bar has reached 1: the update screen turns
+    // them into its status text.
+    static Platform::Event<float>& OnFillChanged();
+    static Platform::Event<>& OnFilled();
 
     void Awake() override;
     void OnEnable() override;

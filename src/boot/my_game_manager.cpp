@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "boot/lua_func.h"
 #include "boot/main_thread_dispatcher.h"
 #include "lua_bridge/zlua_exceptions.h"
 #include "platform/engine/application.h"
@@ -10,8 +11,6 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/engine/type_builder.h"
-#include "update/ui_update.h"
-#include "update/update_machine.h"
 #include "util/logger.h"
 
 namespace Framework::Core {
@@ -34,7 +33,21 @@ void CallHook(const char* prefix, F&& call) {
 
 }  // namespace
 
-MyGameManager::MyGameManager() = default;
+struct MyGameManager::ScriptHooks {
+    LuaFunc<void()> gameMainStart{GameMainModule, "Start"};
+    LuaFunc<void(bool)> gameMainOnApplicationPause{GameMainModule, "OnApplicationPause"};
+    LuaFunc<void()> gameMainOnApplicationQuit{GameMainModule, "OnApplicationQuit"};
+    LuaFunc<void()> gameMainOnLowMemory{GameMainModule, "OnLowMemory"};
+    LuaFunc<void()> gameMainOnLevelWasLoaded{GameMainModule, "OnLevelWasLoaded"};
+    LuaFunc<void(float, float)> eventUpdate{EventModule, "Update"};
+    LuaFunc<void()> eventLateUpdate{EventModule, "LateUpdate"};
+    LuaFunc<void(float)> eventFixedUpdate{EventModule, "FixedUpdate"};
+    LuaFunc<void(const std::string&)> luaCollectGarbage{"_G", "collectgarbage"};
+};
+
+MyGameManager::MyGameManager() : hooks_(std::make_unique<ScriptHooks>()) {}
+
+MyGameManager::~MyGameManager() = default;
 
 const Platform::TypeInfo& MyGameManager::StaticType() {
     static const Platform::TypeInfo type =
@@ -106,7 +119,7 @@ void MyGameManager::OnDestroy() {
 
 void MyGameManager::StartGame() {
     Require("Common.Main");
-    if (const auto& start = _gameMainStart.Get()) {
+    if (const auto& start = hooks_->gameMainStart.Get()) {
         CallHook("zLua GameMain.Start exception : ", [&] { start(); });
     }
     HasGameStart = true;
@@ -131,7 +144,7 @@ void MyGameManager::Update() {
     if (!HasGameStart) {
         return;
     }
-    if (const auto& update = _eventUpdate.Get()) {
+    if (const auto& update = hooks_->eventUpdate.Get()) {
         CallHook("zLua Update exception : ",
                  [&] { update(Platform::Time::DeltaTime(), Platform::Time::UnscaledDeltaTime()); });
     }
@@ -141,7 +154,7 @@ void MyGameManager::LateUpdate() {
     if (!HasGameStart) {
         return;
     }
-    if (const auto& lateUpdate = _eventLateUpdate.Get()) {
+    if (const auto& lateUpdate = hooks_->eventLateUpdate.Get()) {
         CallHook("zLua LateUpdate exception : ", [&] { lateUpdate(); });
     }
 }
@@ -150,7 +163,7 @@ void MyGameManager::FixedUpdate() {
     if (!HasGameStart) {
         return;
     }
-    if (const auto& fixedUpdate = _eventFixedUpdate.Get()) {
+    if (const auto& fixedUpdate = hooks_->eventFixedUpdate.Get()) {
         CallHook("zLua FixedUpdate exception : ", [&] { fixedUpdate(Platform::Time::FixedDeltaTime()); });
     }
 }
@@ -159,7 +172,7 @@ void MyGameManager::OnApplicationPause(bool paused) {
     if (!HasGameStart) {
         return;
     }
-    if (const auto& hook = _gameMainOnApplicationPause.Get()) {
+    if (const auto& hook = hooks_->gameMainOnApplicationPause.Get()) {
         hook(paused);
     }
 }
@@ -168,7 +181,7 @@ void MyGameManager::OnApplicationQuit() {
     if (!HasGameStart) {
         return;
     }
-    if (const auto& hook = _gameMainOnApplicationQuit.Get()) {
+    if (const auto& hook = hooks_->gameMainOnApplicationQuit.Get()) {
         hook();
     }
 }
@@ -177,7 +190,7 @@ void MyGameManager::OnLowMemory() {
     if (!HasGameStart) {
         return;
     }
-    if (const auto& hook = _gameMainOnLowMemory.Get()) {
+    if (const auto& hook = hooks_->gameMainOnLowMemory.Get()) {
         hook();
     }
 }
@@ -195,22 +208,25 @@ void MyGameManager::OnSceneLoaded(Platform::Scene* scene, Platform::LoadSceneMod
     }
     Platform::GC::Collect();
     Platform::GC::WaitForPendingFinalizers();
-    if (const auto& collect = _luaCollectGarbage.Get()) {
+    if (const auto& collect = hooks_->luaCollectGarbage.Get()) {
         collect("collect");
     }
-    if (const auto& hook = _gameMainOnLevelWasLoaded.Get()) {
+    if (const auto& hook = hooks_->gameMainOnLevelWasLoaded.Get()) {
         hook();
     }
 }
 
 Platform::Routine MyGameManager::Reboot() {
-    UIUpdate::instance().Init();
-    UIUpdate::instance().SetProgress(0.05f);
+    if (rebootSteps_.BeforeReset) {
+        rebootSteps_.BeforeReset();
+    }
     HasGameStart = false;
     Platform::GC::Collect();
     Platform::GC::WaitForPendingFinalizers();
     co_await GLuaEnv::Reset();
-    UpdateMachine::Instance().Start(this);
+    if (rebootSteps_.AfterReset) {
+        rebootSteps_.AfterReset(this);
+    }
 }
 
 }  // namespace Framework::Core

@@ -3,9 +3,10 @@
 // Main thread only, except subscribing to OnUpdate.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "boot/lua_func.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/routine.h"
@@ -19,7 +20,15 @@ class MyGameManager : public Platform::MonoBehaviour {
     static constexpr const char* EventModule = "Common.Tools.event";
     static constexpr const char* RebootSceneName = "Reboot";
 
+    // What a reboot does around the reset of the script domain, supplied by the layer that runs the update:
+    // before the reset the update screen goes back to its start, after it the update runs again on the host.
+    struct RebootSteps {
+        std::function<void()> BeforeReset;
+        std::function<void(MyGameManager*)> AfterReset;
+    };
+
     MyGameManager();
+    ~MyGameManager() override;
 
     static const Platform::TypeInfo& StaticType();
     const Platform::TypeInfo& GetTypeInfo() const override;
@@ -38,6 +47,7 @@ class MyGameManager : public Platform::MonoBehaviour {
     void StartGame();
     void Require(const std::string& name);
     Platform::Routine Reboot();
+    static void SetRebootSteps(RebootSteps steps) { rebootSteps_ = std::move(steps); }
 
     bool HasGameStart = false;
 
@@ -55,15 +65,10 @@ class MyGameManager : public Platform::MonoBehaviour {
 
     static inline MyGameManager* _instance = nullptr;
 
-    LuaFunc<void()> _gameMainStart{GameMainModule, "Start"};
-    LuaFunc<void(bool)> _gameMainOnApplicationPause{GameMainModule, "OnApplicationPause"};
-    LuaFunc<void()> _gameMainOnApplicationQuit{GameMainModule, "OnApplicationQuit"};
-    LuaFunc<void()> _gameMainOnLowMemory{GameMainModule, "OnLowMemory"};
-    LuaFunc<void()> _gameMainOnLevelWasLoaded{GameMainModule, "OnLevelWasLoaded"};
-    LuaFunc<void(float, float)> _eventUpdate{EventModule, "Update"};
-    LuaFunc<void()> _eventLateUpdate{EventModule, "LateUpdate"};
-    LuaFunc<void(float)> _eventFixedUpdate{EventModule, "FixedUpdate"};
-    LuaFunc<void(const std::string&)> _luaCollectGarbage{"_G", "collectgarbage"};
+    // The script functions the host calls, looked up again after every reset of the script domain.
+    struct ScriptHooks;
+    std::unique_ptr<ScriptHooks> hooks_;
+    static inline RebootSteps rebootSteps_;
 
     Platform::EventHandle lowMemorySubscription_ = 0;
     Platform::EventHandle sceneLoadedSubscription_ = 0;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Framework {
 namespace {

@@ -7,12 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/exceptions.h"
 #include "boot/define.h"
 #include "platform/device/deploy_settings.h"
+#include "platform/device/package_files.h"
+#include "platform/engine/application.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/stack_trace.h"
-#include "services/cross_platform.h"
-#include "util/exceptions.h"
 #include "util/file_util.h"
 #include "util/logger.h"
 
@@ -118,7 +119,13 @@ int VersionManager::PackageResVersion() {
 }
 
 int VersionManager::LoadPackageResVersion() {
-    const std::optional<std::string> text = CrossPlatform::ReadFile(Define::VersionFileName);
+    std::optional<std::string> text;
+    try {
+        text = Platform::PackageFiles::ReadText(Platform::Application::DataPath(), Define::VersionFileName);
+    } catch (const std::exception& e) {
+        Platform::Debug::LogWarning(
+            std::string("VersionManager: StreamingAssets/res_version.txt unreadable: ") + e.what());
+    }
     if (!text) {
         Platform::Debug::LogWarning("VersionManager: StreamingAssets/res_version.txt missing");
         return 0;

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "base/exceptions.h"
 #include "lua_bridge/i_lua_runtime.h"
 #include "lua_bridge/lua_delegate_type.h"
 #include "lua_bridge/lua_module_source.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 

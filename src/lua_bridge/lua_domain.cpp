@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/bl_struct.h"
 #include "lua_bridge/lua_ref_release_queue.h"
 #include "lua_bridge/zlua_exceptions.h"
 #include "lua_bridge/zlua_utility_table.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 namespace {

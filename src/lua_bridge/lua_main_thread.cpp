@@ -1,6 +1,6 @@
 #include "lua_bridge/lua_main_thread.h"
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace ZLua {
 

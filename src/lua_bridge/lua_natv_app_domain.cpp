@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/exceptions.h"
 #include "lua_bridge/lua_backend_registry.h"
 #include "lua_bridge/lua_delegate_type.h"
 #include "lua_bridge/zlua_native.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 

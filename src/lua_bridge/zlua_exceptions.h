@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace ZLua {
 

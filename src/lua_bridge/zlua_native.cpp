@@ -3,11 +3,11 @@
 #include <limits>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "lua_bridge/lua_delegate_type.h"
 #include "lua_bridge/lua_main_thread.h"
 #include "lua_bridge/lua_method.h"
 #include "lua_bridge/lua_ref_release_queue.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 namespace {

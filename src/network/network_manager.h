@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "boot/mono_singleton.h"
 #include "network/vx_network_base.h"
 #include "network/vx_tcp_network.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/type_info.h"
+#include "util/mono_singleton.h"
 
 namespace Framework::Network {
 

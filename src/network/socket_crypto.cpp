@@ -11,11 +11,11 @@
 #include <string_view>
 #include <utility>
 
+#include "base/exceptions.h"
 #include "platform/crypto/aes_cbc.h"
 #include "platform/crypto/crypto_exception.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
-#include "util/exceptions.h"
 #include "util/logger.h"
 
 namespace Framework::Network {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/exceptions.h"
 #include "network/stream_buffer_pool.h"
-#include "util/exceptions.h"
 
 namespace Framework::Network {
 

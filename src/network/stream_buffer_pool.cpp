@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Framework::Network {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "services/cross_platform.h"
+#include "platform/device/time_zone_info.h"
 #include "util/logger.h"
 #include "util/time_zone_util.h"
 
@@ -50,6 +50,15 @@ std::string Normalise(const std::string& code) {
     return result;
 }
 
+// The zone as the device reports it; a failure to read it counts as no zone.
+std::optional<std::string> DeviceTimeZone() {
+    try {
+        return Platform::TimeZoneInfo::DeviceTimeZoneId();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 bool Vpn::IsConnected() {
@@ -58,7 +67,7 @@ bool Vpn::IsConnected() {
     if (country.empty()) {
         return false;
     }
-    std::optional<std::string> zone = Read(&Providers::DeviceTimeZone, &CrossPlatform::GetDeviceTimeZoneId);
+    std::optional<std::string> zone = Read(&Providers::DeviceTimeZone, &DeviceTimeZone);
     if (!zone || zone->empty()) {
         Logger::LogError("[Vpn] failed to read device timezone");
         return false;

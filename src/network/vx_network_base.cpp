@@ -4,10 +4,10 @@
 #include <exception>
 #include <utility>
 
+#include "base/exceptions.h"
 #include "network/stream_buffer_pool.h"
 #include "platform/net/host_resolver.h"
 #include "platform/net/socket_error.h"
-#include "util/exceptions.h"
 #include "util/logger.h"
 
 namespace Framework::Network {

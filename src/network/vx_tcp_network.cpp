@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "base/exceptions.h"
 #include "network/frame_header.h"
 #include "network/frame_reassembler.h"
 #include "network/stream_buffer_pool.h"
 #include "platform/engine/stack_trace.h"
-#include "util/exceptions.h"
 #include "util/logger.h"
 
 namespace Framework::Network {

@@ -12,9 +12,9 @@
 #include "platform/bundles/bundle_names.h"
 #include "platform/engine/debug.h"
 #include "resources/boot_skin_loader.h"
+#include "resources/bundle_inventory.h"
+#include "resources/res_bundle_handler.h"
 #include "resources/stale_bundle_cleanup.h"
-#include "update/bundle_inventory.h"
-#include "update/res_bundle_handler.h"
 #include "util/logger.h"
 
 namespace Framework {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "services/analytics_type.h"
+#include "boot/analytics_type.h"
 
 namespace Framework {
 

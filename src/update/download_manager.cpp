@@ -11,8 +11,8 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/routine.h"
+#include "resources/res_bundle_handler.h"
 #include "resources/res_manager.h"
-#include "update/res_bundle_handler.h"
 
 namespace Framework {
 namespace {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/composite_format.h"
 #include "boot/define.h"
 #include "network/game_certificate_handler.h"
 #include "platform/engine/debug.h"
@@ -19,7 +20,6 @@
 #include "update/ui_update.h"
 #include "update/update_context.h"
 #include "update/update_machine.h"
-#include "util/composite_format.h"
 
 namespace Framework {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/bundles/download_batch.h"
-#include "update/bundle_inventory.h"
+#include "resources/bundle_inventory.h"
 #include "update/update_state.h"
 
 namespace Framework {

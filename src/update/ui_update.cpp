@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/composite_format.h"
+#include "base/exceptions.h"
 #include "boot/boot_background.h"
 #include "platform/device/system_info.h"
 #include "platform/engine/debug.h"
@@ -20,8 +22,6 @@
 #include "services/custom_service.h"
 #include "services/report_center.h"
 #include "update/update_language.h"
-#include "util/composite_format.h"
-#include "util/exceptions.h"
 #include "util/logger.h"
 
 namespace Framework {
@@ -52,13 +52,23 @@ std::string MemberText(const nlohmann::json& value) {
 
 }  // namespace
 
-void UIUpdate::RegisterSceneTypes() {
-    Platform::UI::RegisterUiTypes();
-    Platform::TypeRegistry::Register(BootProgressBar::StaticType());
-    Platform::TypeRegistry::Register(BootBackground::StaticType());
+UIUpdate::UIUpdate() : loadingStart(static_cast<float>(Platform::Time::RealtimeSinceStartup())) {
+    // Subscribed once for the process and never removed: the screen of the moment, if any, follows any bar.
+    static const bool followsTheBar = [] {
+        BootProgressBar::OnFillChanged().Add([](float fill) {
+            if (HasInstance()) {
+                instance().UpdateTextProgress(fill);
+            }
+        });
+        BootProgressBar::OnFilled().Add([] {
+            if (HasInstance()) {
+                instance().SetLoadingDone();
+            }
+        });
+        return true;
+    }();
+    (void)followsTheBar;
 }
-
-UIUpdate::UIUpdate() : loadingStart(static_cast<float>(Platform::Time::RealtimeSinceStartup())) {}
 
 // Unlike GameObject::Find this also finds objects inside an inactive part of the tree: a reboot has to
 // find the boot screen that Dispose switched off.

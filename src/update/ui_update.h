@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "boot/boot_progress_bar.h"
-#include "boot/singleton.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/text.h"
+#include "util/singleton.h"
 
 namespace Framework {
 
@@ -28,10 +28,6 @@ class UIUpdate : public Singleton<UIUpdate> {
     static constexpr const char* logPath = "UIRoot/DebugLog/Console";
     static constexpr const char* LastAiHelpConfigKey = "last_ai_help_config";
     static constexpr int SECRET_LOG_TAPS = 5;
-
-    // The component types the boot scene's file names (user-interface components, the progress bar, the
-    // background); to be registered before that scene loads.
-    static void RegisterSceneTypes();
 
     UIUpdate();
 

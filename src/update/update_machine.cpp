@@ -13,6 +13,7 @@
 #include "update/states/show_update_error.h"
 #include "update/states/start_game.h"
 #include "update/states/startup.h"
+#include "update/ui_update.h"
 #include "update/update_language.h"
 
 namespace Framework {
@@ -32,6 +33,14 @@ Core::MyGameManager* UpdateMachine::Host() const {
 
 void UpdateMachine::Start(Core::MyGameManager* host) {
     ++startCount_;
+    // Once the update has run, a reboot of the game host runs it again from its first state.
+    Core::MyGameManager::SetRebootSteps(
+        {.BeforeReset =
+             [] {
+                 UIUpdate::instance().Init();
+                 UIUpdate::instance().SetProgress(0.05f);
+             },
+         .AfterReset = [](Core::MyGameManager* rebooted) { UpdateMachine::Instance().Start(rebooted); }});
     Platform::ServiceLog::Write("UpdateMachine", "Start");
     // A run whose host is gone can never continue; only a live one blocks a new start.
     if (_running && Host() != nullptr) {

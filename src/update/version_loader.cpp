@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/composite_format.h"
 #include "boot/url_setting.h"
 #include "boot/version_info.h"
 #include "compliance/location.h"
@@ -12,7 +13,6 @@
 #include "platform/engine/time.h"
 #include "platform/http/http_client.h"
 #include "services/report_center.h"
-#include "util/composite_format.h"
 
 namespace Framework {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/application.h"
-#include "util/exceptions.h"
 #include "util/logger.h"
 
 namespace Framework {

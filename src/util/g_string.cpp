@@ -1,7 +1,7 @@
 #include "util/g_string.h"
 
-#include "util/composite_format.h"
-#include "util/exceptions.h"
+#include "base/composite_format.h"
+#include "base/exceptions.h"
 
 namespace Framework {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "util/composite_format.h"
+#include "base/composite_format.h"
 
 namespace Framework {
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "boot/mono_singleton.h"
+#include "base/composite_format.h"
 #include "platform/engine/debug.h"
-#include "util/composite_format.h"
 #include "util/log_info.h"
+#include "util/mono_singleton.h"
 
 namespace Framework {
 

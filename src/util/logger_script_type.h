@@ -5,9 +5,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "base/composite_format.h"
 #include "platform/engine/type_info.h"
 #include "platform/engine/value.h"
-#include "util/composite_format.h"
 #include "util/logger.h"
 
 namespace Framework {

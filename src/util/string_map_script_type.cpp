@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Framework {
 

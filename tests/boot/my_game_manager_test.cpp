@@ -1,4 +1,6 @@
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_info.h"
 #include "support/engine_fixture.h"
-#include "update/update_machine.h"
 
 using namespace Platform;
 using Framework::Core::MainThreadDispatcher;
@@ -96,21 +97,28 @@ TEST_F(MyGameManagerTest, GameWithoutStartHookStillCountsAsStarted) {
     EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
-TEST_F(MyGameManagerTest, SingleLoadOfRebootRestartsTheUpdateRunAndAdditiveDoesNot) {
+TEST_F(MyGameManagerTest, SingleLoadOfRebootRunsTheRebootStepsAndAdditiveDoesNot) {
     MyGameManager* host = MyGameManager::Instance();
     host->StartGame();
-    const int starts = Framework::UpdateMachine::Instance().StartCount();
+    std::vector<std::string> steps;
+    MyGameManager::SetRebootSteps(
+        {.BeforeReset = [&] { steps.push_back("before:" + std::to_string(host->HasGameStart)); },
+         .AfterReset =
+             [&](MyGameManager* rebooted) {
+                 steps.push_back(rebooted == host ? "after:host" : "after:other");
+             }});
     const int generation = Framework::GLuaEnv::ResetGeneration();
 
     ASSERT_TRUE(engine->LoadSceneNow("Reboot", LoadSceneMode::Additive));
     EXPECT_TRUE(host->HasGameStart);
-    EXPECT_EQ(Framework::UpdateMachine::Instance().StartCount(), starts);
+    EXPECT_TRUE(steps.empty());
 
     ASSERT_TRUE(engine->LoadSceneNow("Reboot"));
     EXPECT_FALSE(host->HasGameStart);  // the hooks stop in the same frame
     // No script domain was started, so the reset has nothing to rebuild and keeps the generation.
     EXPECT_EQ(Framework::GLuaEnv::ResetGeneration(), generation);
-    EXPECT_EQ(Framework::UpdateMachine::Instance().StartCount(), starts + 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"before:1", "after:host"}));
+    MyGameManager::SetRebootSteps({});
 }
 
 }  // namespace

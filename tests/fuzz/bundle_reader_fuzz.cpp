@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/bundles/asset_bundle.h"
 #include "platform/bundles/bundle_file.h"
 #include "platform/bundles/bundle_names.h"
@@ -20,7 +21,6 @@
 #include "platform/bundles/version_list.h"
 #include "platform/bundles/versions_registry.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 namespace {
 

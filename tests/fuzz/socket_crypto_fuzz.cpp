@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/exceptions.h"
 #include "network/socket_crypto.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/crypto/aes_cbc.h"
 #include "platform/crypto/crypto_exception.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace {
 

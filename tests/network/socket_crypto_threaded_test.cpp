@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/crypto/aes_cbc.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
-#include "util/exceptions.h"
 
 namespace {
 

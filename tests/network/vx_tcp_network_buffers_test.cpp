@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "network/frame_header.h"
 #include "network/frame_reassembler.h"
 #include "network/message_queue.h"
@@ -11,7 +12,6 @@
 #include "network/stream_buffer.h"
 #include "network/stream_buffer_pool.h"
 #include "network/vx_tcp_network_support.h"
-#include "util/exceptions.h"
 
 using namespace Framework::Network;
 using NetworkTest::Bytes;

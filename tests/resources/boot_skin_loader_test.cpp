@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/boot_background.h"
+#include "boot/boot_scene_types.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/settings/player_prefs.h"
@@ -11,7 +12,6 @@
 #include "resources/boot_skin_loader.h"
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
-#include "update/ui_update.h"
 
 using Framework::BootBackground;
 using Platform::GameObject;
@@ -30,7 +30,7 @@ constexpr const char* kBackground = "UIRoot/Layers/BootLayer/UILaunch/Background
 class BootSkinLoaderTest : public ResTest::ResManagerTest {
   protected:
     BootSkinLoaderTest() {
-        Framework::UIUpdate::RegisterSceneTypes();
+        Framework::RegisterBootSceneTypes();
         Platform::SceneManager::RegisterSceneText(
             "Boot", TestSupport::ReadFile(SampleDir() / "package" / "Scenes" / "Boot.json"));
         auto contents = ResTest::SampleBundles();

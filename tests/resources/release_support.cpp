@@ -10,8 +10,8 @@
 #include "platform/crypto/md5.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "resources/bundle_inventory.h"
 #include "resources/res_manager.h"
-#include "update/bundle_inventory.h"
 
 namespace ResTest {
 namespace {

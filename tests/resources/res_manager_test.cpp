@@ -9,10 +9,10 @@
 #include "platform/bundles/asset_bundles.h"
 #include "platform/bundles/bundle_writer.h"
 #include "platform/bundles/versions_registry.h"
+#include "resources/bundle_inventory.h"
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
 #include "support/temp_dir.h"
-#include "update/bundle_inventory.h"
 
 using Framework::ResManager;
 using Platform::LogType;

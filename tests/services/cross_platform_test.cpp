@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "boot/app_info.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/device/device_uuid.h"
@@ -16,7 +17,6 @@
 #include "platform/sdk/service_log.h"
 #include "platform/settings/player_prefs.h"
 #include "support/engine_fixture.h"
-#include "util/exceptions.h"
 
 namespace Framework {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/app_info.h"
+#include "boot/boot_scene_types.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
@@ -51,7 +52,7 @@ std::filesystem::path SamplePackage() {
 }
 
 BootScreenTest::BootScreenTest() {
-    Framework::UIUpdate::RegisterSceneTypes();
+    Framework::RegisterBootSceneTypes();
     Platform::SceneManager::SetSceneDirectory((SamplePackage() / "Scenes").string());
     std::filesystem::create_directories(dir / "package" / "Resources");
     std::filesystem::copy_file(SamplePackage() / "Resources" / "language.txt",

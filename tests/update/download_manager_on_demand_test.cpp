@@ -17,11 +17,11 @@
 #include "platform/bundles/manifest_version.h"
 #include "platform/bundles/versions_registry.h"
 #include "platform/crypto/md5.h"
+#include "resources/bundle_inventory.h"
 #include "resources/res_manager.h"
 #include "support/engine_fixture.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
-#include "update/bundle_inventory.h"
 #include "update/download_manager.h"
 
 using Framework::DownloadManager;

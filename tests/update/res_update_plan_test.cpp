@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "boot/version_manager.h"
+#include "resources/bundle_inventory.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
-#include "update/bundle_inventory.h"
 #include "update/res_update.h"
 
 using Framework::BundleInventory;

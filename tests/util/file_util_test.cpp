@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/application.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace {
 

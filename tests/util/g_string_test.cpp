@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace {
 

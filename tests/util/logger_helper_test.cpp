@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/game_object.h"
 #include "support/engine_fixture.h"
-#include "util/exceptions.h"
 #include "util/logger.h"
 #include "util/logger_helper.h"
 

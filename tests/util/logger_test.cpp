@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/stack_trace.h"
 #include "support/log_capture.h"
-#include "util/exceptions.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/binding_domain.h"
 #include "lua_bridge/binding/value_crossing.h"
 #include "lua_bridge/lua_domain.h"
@@ -9,7 +10,6 @@
 #include "lua_bridge/lua_marshal_type.h"
 #include "lua_bridge/zlua_exceptions.h"
 #include "lua_bridge/zlua_native.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 namespace {

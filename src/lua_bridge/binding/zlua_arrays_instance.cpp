@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace ZLua {
 namespace {

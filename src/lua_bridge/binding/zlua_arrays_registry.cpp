@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/zlua_arrays_instance.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 namespace {

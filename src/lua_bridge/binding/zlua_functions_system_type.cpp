@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/zlua_arrays_registry.h"
 #include "lua_bridge/binding/zlua_functions_type_map.h"
-#include "util/exceptions.h"
 
 namespace ZLua {
 namespace {

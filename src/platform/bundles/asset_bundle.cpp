@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/exceptions.h"
 #include "platform/bundles/asset_bundle_load.h"
-#include "util/exceptions.h"
 
 namespace Platform::Bundles {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "base/exceptions.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/bundles/file_bundle_source.h"
-#include "util/exceptions.h"
 
 namespace Platform::Bundles {
 

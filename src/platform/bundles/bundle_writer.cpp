@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/exceptions.h"
 #include "platform/bundles/bundle_names.h"
-#include "util/exceptions.h"
 
 namespace Platform::Bundles {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform::Bundles {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform::Bundles {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform::Crypto {
 

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "base/exceptions.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/device/opener_program.h"
 #include "platform/engine/application.h"
 #include "platform/sdk/service_log.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

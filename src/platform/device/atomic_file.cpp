@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform {
 namespace {

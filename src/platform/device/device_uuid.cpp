@@ -13,9 +13,9 @@
 #include <optional>
 #include <system_error>
 
+#include "base/exceptions.h"
 #include "platform/device/atomic_file.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

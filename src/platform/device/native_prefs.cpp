@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/exceptions.h"
 #include "platform/device/atomic_file.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

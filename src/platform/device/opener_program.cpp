@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 extern char** environ;
 

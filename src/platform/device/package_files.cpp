@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform {
 namespace {

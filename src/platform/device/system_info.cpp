@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/stack_trace.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

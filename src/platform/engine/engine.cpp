@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/debug.h"
@@ -16,7 +17,6 @@
 #include "platform/engine/routine_task.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/settings/player_prefs.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

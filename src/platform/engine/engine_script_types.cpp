@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "base/exceptions.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
@@ -36,7 +37,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

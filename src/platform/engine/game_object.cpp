@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/exceptions.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_info.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/engine/routine.h"
 
+#include "base/exceptions.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/routine_task.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/type_builder.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/engine/script_value_text.h"
 
+#include "base/composite_format.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_info.h"
-#include "util/composite_format.h"
 
 namespace Platform {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "base/composite_format.h"
+#include "base/exceptions.h"
 #include "platform/engine/script_value_text.h"
 #include "platform/engine/type_builder.h"
-#include "util/composite_format.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

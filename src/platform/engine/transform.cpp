@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/game_object.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

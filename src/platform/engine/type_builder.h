@@ -18,9 +18,9 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/type_info.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 

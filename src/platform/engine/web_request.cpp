@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/type_builder.h"
 #include "platform/http/http_client.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/http/http_operation.h"
 
+#include "base/exceptions.h"
 #include "platform/http/http_transfer_thread.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 

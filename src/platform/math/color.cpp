@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/type_builder.h"
 #include "platform/math/color32.h"
 #include "platform/math/float_format.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/type_builder.h"
 #include "platform/math/float_format.h"
 #include "platform/math/vector3.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 

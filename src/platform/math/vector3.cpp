@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/type_builder.h"
 #include "platform/math/float_format.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Platform {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "base/exceptions.h"
 #include "platform/settings/settings_store.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

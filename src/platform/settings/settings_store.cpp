@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/debug.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -2,9 +2,9 @@
 // overloads, members, indexers, structures, engine objects, callables, and the values that cross.
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/binding_test_support.h"
 #include "lua_bridge/zlua_exceptions.h"
-#include "util/exceptions.h"
 
 namespace CoreBinding {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/binding_test_support.h"
 #include "lua_bridge/binding/metatable_seal.h"
 #include "lua_bridge/zlua_native.h"
-#include "util/exceptions.h"
 
 namespace CoreBinding {
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "base/exceptions.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_builder.h"
-#include "util/exceptions.h"
 
 namespace CoreBinding {
 namespace {

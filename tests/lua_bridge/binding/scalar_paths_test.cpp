@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "lua_bridge/binding/type_list_source.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_test_support.h"
 #include "platform/engine/type_builder.h"
-#include "util/exceptions.h"
 
 namespace ScalarPaths {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/bundles/bundle_file.h"
 #include "platform/bundles/bundle_format.h"
 #include "platform/bundles/bundle_offset_finder.h"
@@ -12,7 +13,6 @@
 #include "platform/bundles/bundle_writer.h"
 #include "platform/bundles/memory_bundle_source.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 using namespace Platform::Bundles;
 using BundleTest::Bytes;

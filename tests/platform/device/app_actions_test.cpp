@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/device/opener_program.h"
 #include "platform/device/scoped_env.h"
 #include "platform/sdk/service_log.h"
 #include "support/engine_fixture.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "base/exceptions.h"
 #include "platform/device/atomic_file.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

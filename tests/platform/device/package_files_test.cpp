@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

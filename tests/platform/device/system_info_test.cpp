@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/device/disk_space.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "described_calls.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine_script_types.h"
@@ -25,7 +26,6 @@
 #include "platform/settings/player_prefs.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
-#include "util/exceptions.h"
 
 using namespace Platform;
 using namespace EngineTests;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "recorder.h"
 #include "support/engine_fixture.h"
-#include "util/exceptions.h"
 
 using namespace Platform;
 using EngineTests::Journal;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
@@ -12,7 +13,6 @@
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "support/engine_fixture.h"
-#include "util/exceptions.h"
 
 using namespace Platform;
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "described_calls.h"
 #include "platform/engine/web_request.h"
 #include "support/http_test_server.h"
-#include "util/exceptions.h"
 
 using namespace Platform;
 using namespace EngineTests;

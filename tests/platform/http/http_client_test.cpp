@@ -11,11 +11,11 @@
 
 #include <openssl/x509.h>
 
+#include "base/exceptions.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/http/http_client.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
-#include "util/exceptions.h"
 
 using namespace std::chrono_literals;
 using Platform::HttpClient;

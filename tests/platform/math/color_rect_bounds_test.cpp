@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/math/bounds.h"
 #include "platform/math/color.h"
 #include "platform/math/color32.h"
 #include "platform/math/rect.h"
-#include "util/exceptions.h"
 
 using namespace Platform;
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/math/float_format.h"
-#include "util/exceptions.h"
 
 namespace {
 

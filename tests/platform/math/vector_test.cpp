@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exceptions.h"
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"
-#include "util/exceptions.h"
 
 using namespace Platform;
 

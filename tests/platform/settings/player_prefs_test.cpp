@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/engine/debug.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

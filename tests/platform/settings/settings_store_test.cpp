@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "platform/engine/clock.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "util/exceptions.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "services/analytics_type.h"
+#include "boot/analytics_type.h"
 
 #include <gtest/gtest.h>
 

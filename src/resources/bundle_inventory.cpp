@@ -1,14 +1,14 @@
-#include "update/bundle_inventory.h"
+#include "resources/bundle_inventory.h"
 
 #include <algorithm>
 #include <string>
 
+#include "base/composite_format.h"
 #include "boot/version_manager.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/bundles/version_list.h"
 #include "platform/engine/debug.h"
 #include "services/cross_platform.h"
-#include "util/composite_format.h"
 #include "util/logger.h"
 
 namespace Framework {

@@ -5,9 +5,9 @@
 
 #include "boot/version_manager.h"
 #include "platform/bundles/asset_bundles.h"
+#include "resources/bundle_inventory.h"
+#include "resources/res_bundle_handler.h"
 #include "support/engine_fixture.h"
-#include "update/bundle_inventory.h"
-#include "update/res_bundle_handler.h"
 
 using Framework::BundleInventory;
 using Framework::ResBundleHandler;

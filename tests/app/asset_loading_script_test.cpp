@@ -9,10 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/z_lua_type_manifest.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/g_lua_env.h"
 #include "lua_bridge/lua_script_loader.h"
-#include "lua_bridge/z_lua_type_manifest.h"
 #include "lua_bridge/zlua_native.h"
 #include "platform/bundles/asset_bundle.h"
 #include "platform/bundles/asset_bundle_load.h"

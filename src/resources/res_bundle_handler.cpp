@@ -1,4 +1,4 @@
-#include "update/res_bundle_handler.h"
+#include "resources/res_bundle_handler.h"
 
 #include <filesystem>
 #include <optional>
@@ -7,8 +7,8 @@
 #include "platform/bundles/asset_bundles.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/bundles/local_bundle_handler.h"
+#include "resources/bundle_inventory.h"
 #include "services/cross_platform.h"
-#include "update/bundle_inventory.h"
 
 namespace Framework {
 

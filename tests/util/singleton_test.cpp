@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "boot/mono_singleton.h"
-#include "boot/singleton.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_builder.h"
 #include "support/engine_fixture.h"
+#include "util/mono_singleton.h"
+#include "util/singleton.h"
 
 using namespace Platform;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/boot.h"
 #include "boot/app_info.h"
-#include "boot/boot.h"
 #include "boot/my_game_manager.h"
 #include "platform/audio/audio_manager.h"
 #include "platform/engine/application.h"

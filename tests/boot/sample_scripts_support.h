@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "boot/my_game_manager.h"
-#include "lua_test_support.h"
+#include "lua_bridge/lua_test_support.h"
 
 namespace LuaTest {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/my_game_manager.h"
-#include "lua_test_support.h"
+#include "lua_bridge/lua_test_support.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_info.h"
 

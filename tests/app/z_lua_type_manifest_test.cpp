@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/z_lua_delegate_keeper.h"
+#include "app/z_lua_type_manifest.h"
 #include "boot/app_info_script_type.h"
 #include "boot/version_manager_script_type.h"
 #include "compliance/location_script_type.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/z_lua_delegate_keeper.h"
-#include "lua_bridge/z_lua_type_manifest.h"
-#include "lua_test_support.h"
+#include "lua_bridge/lua_test_support.h"
 #include "network/network_manager.h"
 #include "network/vx_tcp_network_script_type.h"
 #include "network/web_tcp_network_script_type.h"

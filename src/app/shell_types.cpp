@@ -1,9 +1,10 @@
-#include "boot/shell_types.h"
+#include "app/shell_types.h"
 
+#include "app/z_lua_type_manifest.h"
+#include "boot/boot_scene_types.h"
 #include "boot/hide_in_review.h"
 #include "boot/my_game_manager.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/z_lua_type_manifest.h"
 #include "network/network_manager.h"
 #include "platform/engine/type_info.h"
 #include "update/ui_update.h"
@@ -12,7 +13,7 @@
 namespace Framework {
 
 void RegisterShellTypes() {
-    UIUpdate::RegisterSceneTypes();
+    RegisterBootSceneTypes();
     Platform::TypeRegistry::Register(HideInReview::StaticType());
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());

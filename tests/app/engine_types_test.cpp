@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/z_lua_type_manifest.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/z_lua_type_manifest.h"
-#include "lua_test_support.h"
+#include "lua_bridge/lua_test_support.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/button.h"

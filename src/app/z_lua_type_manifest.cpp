@@ -1,4 +1,4 @@
-#include "lua_bridge/z_lua_type_manifest.h"
+#include "app/z_lua_type_manifest.h"
 
 #include <algorithm>
 #include <cstdint>

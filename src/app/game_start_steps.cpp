@@ -1,4 +1,4 @@
-#include "update/game_start_steps.h"
+#include "app/game_start_steps.h"
 
 #include "lua_bridge/lua_script_loader.h"
 #include "resources/res_manager.h"

@@ -1,4 +1,4 @@
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace System {
 

@@ -1,4 +1,4 @@
-#include "lua_bridge/z_lua_delegate_keeper.h"
+#include "app/z_lua_delegate_keeper.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "boot/sample_scripts_support.h"
 #include "boot/url_setting.h"
 #include "boot/version_manager.h"
 #include "compliance/location.h"
@@ -18,7 +19,6 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/http/network_reachability.h"
 #include "resources/text_style_loader.h"
-#include "sample_scripts_support.h"
 #include "support/http_test_server.h"
 #include "update/states/start_game.h"
 #include "update/update_machine.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "boot/version_manager.h"
+#include "resources/bundle_inventory.h"
 #include "support/engine_fixture.h"
-#include "update/bundle_inventory.h"
 
 using Framework::BundleInventory;
 using Platform::LogType;

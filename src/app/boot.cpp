@@ -1,4 +1,4 @@
-#include "boot/boot.h"
+#include "app/boot.h"
 
 #include "boot/app_info.h"
 #include "boot/my_game_manager.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "boot/boot_background.h"
+#include "boot/boot_scene_types.h"
 #include "boot/define.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object_template.h"
@@ -59,7 +60,7 @@ class FakeBundle : public ISkinBundle {
 class BootBackgroundTest : public TestSupport::EngineTest {
   protected:
     BootBackgroundTest() {
-        Framework::UIUpdate::RegisterSceneTypes();
+        Framework::RegisterBootSceneTypes();
         SceneManager::RegisterSceneText("Boot", kScene);
     }
     ~BootBackgroundTest() override { BootBackground::SetSkinHooks({}); }

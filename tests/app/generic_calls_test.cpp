@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/z_lua_type_manifest.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_test_support.h"
-#include "lua_bridge/z_lua_type_manifest.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_builder.h"
 #include "platform/ui/button.h"

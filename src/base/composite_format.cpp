@@ -1,8 +1,8 @@
-#include "util/composite_format.h"
+#include "base/composite_format.h"
 
 #include <fmt/args.h>
 
-#include "util/exceptions.h"
+#include "base/exceptions.h"
 
 namespace Framework {
 
