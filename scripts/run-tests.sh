@@ -131,6 +131,7 @@ PrintSummary() {
 
 Stage install-deps bash scripts/install-deps.sh
 Stage check-format bash scripts/check-format.sh
+Stage check-layers python3 scripts/check-layers.py
 Stage build-release bash scripts/build.sh release
 Stage test-release TestRelease
 Stage bench-release RunBenchmarks
