@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "base/ascii.h"
 #include "platform/engine/resources.h"
 #include "util/logger.h"
 
@@ -49,17 +50,7 @@ std::optional<int> ParseInt(std::string_view text) {
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
-    auto equalsIgnoringCase = [text](std::string_view word) {
-        if (text.size() != word.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < word.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) {
-                return false;
-            }
-        }
-        return true;
-    };
+    auto equalsIgnoringCase = [text](std::string_view word) { return Ascii::EqualsIgnoringCase(text, word); };
     if (equalsIgnoringCase("true")) {
         return true;
     }

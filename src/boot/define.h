@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/byte_units.h"
+#include "platform/bundles/bundle_names.h"
+
 namespace Framework {
 
 class Define {
@@ -13,8 +16,8 @@ class Define {
     static constexpr const char* VersionFileName = "res_version.txt";
     static constexpr const char* PendingBundleCleanupKey = "pending_bundle_cleanup";
     // The file-name ending of downloaded bundles.
-    static constexpr const char* BundlePrefix = ".u";
-    static constexpr int64_t BytesPerMb = 1048576;
+    static constexpr const char* BundlePrefix = Platform::Bundles::BundleNames::BUNDLE_ENDING.data();
+    static constexpr int64_t BytesPerMb = BYTES_PER_MB;
     // The reference resolution the layouts are made for.
     static constexpr int StandardWidth = 1280;
     static constexpr int StandardHeight = 720;

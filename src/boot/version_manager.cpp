@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.h"
 #include "base/exceptions.h"
 #include "boot/define.h"
 #include "platform/device/deploy_settings.h"
@@ -67,12 +68,6 @@ std::optional<int> ParseInt(std::string_view text) {
     } catch (const System::FormatException&) {
         return std::nullopt;
     }
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 std::vector<std::string_view> SplitAtDots(std::string_view text) {
@@ -172,8 +167,8 @@ std::optional<std::string> VersionManager::ExtractManifestHash(const std::string
         return std::nullopt;
     }
     const std::string_view view(name);
-    if (!EqualsIgnoringCase(view.substr(0, prefix.size()), prefix) ||
-        !EqualsIgnoringCase(view.substr(view.size() - suffix.size()), suffix)) {
+    if (!Ascii::EqualsIgnoringCase(view.substr(0, prefix.size()), prefix) ||
+        !Ascii::EqualsIgnoringCase(view.substr(view.size() - suffix.size()), suffix)) {
         return std::nullopt;
     }
     return name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());

@@ -1,4 +1,5 @@
 #include "resources/bundle_inventory.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <string>
@@ -16,32 +17,15 @@ namespace Framework {
 using Platform::Bundles::BundleNames;
 using Platform::Bundles::VersionList;
 
-namespace {
-
-// ASCII only, as file names are matched; bytes compare unsigned, as std::string orders them.
-unsigned char LowerByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-}  // namespace
-
-// Runs once per map step of every lookup, so it compares in place rather than building lower-case copies.
-bool BundleInventory::IgnoreCase::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return LowerByte(x) < LowerByte(y); });
-}
-
 std::optional<BundleInventory> BundleInventory::Parse(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    std::string error;
+    Platform::Bundles::VersionListError error;
     const std::optional<VersionList> list = VersionList::Parse(text, &error);
     if (!list) {
-        // An empty list is an ordinary answer; a hostile one deserves a line in the log.
-        if (error.find("names no file") == std::string::npos) {
-            Logger::LogError("BundleInventory: versionlist refused - " + error);
+        if (error.reason != Platform::Bundles::VersionListRefusal::NoFile) {
+            Logger::LogError("BundleInventory: versionlist refused - " + error.message);
         }
         return std::nullopt;
     }
@@ -57,7 +41,7 @@ std::optional<BundleInventory> BundleInventory::Parse(std::string_view text) {
 }
 
 bool BundleInventory::Contains(std::string_view file) const {
-    return Bundles.find(file) != Bundles.end() || BundleNames::EqualsIgnoringCase(file, ManifestFile);
+    return Bundles.find(file) != Bundles.end() || Ascii::EqualsIgnoringCase(file, ManifestFile);
 }
 
 std::optional<BundleInventory>& BundleInventory::PackageSlot() {

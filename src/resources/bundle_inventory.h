@@ -9,19 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace Framework {
 
 class BundleInventory {
   public:
-    struct IgnoreCase {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-
     std::string ManifestFile;
     int64_t ManifestSize = 0;
     // Later lines of the list; a repeated name keeps its last size.
-    std::map<std::string, int64_t, IgnoreCase> Bundles;
+    std::map<std::string, int64_t, Ascii::IgnoreCaseLess> Bundles;
     // Every line's size, repeats counted each time.
     int64_t TotalBytes = 0;
     // True for a package inventory that was found.

@@ -1,4 +1,5 @@
 #include "resources/res_manager.h"
+#include "base/ascii.h"
 
 #include <filesystem>
 #include <set>
@@ -114,13 +115,13 @@ Platform::Routine ResManager::PreloadLuaBundles() {
 }
 
 std::optional<ManifestVersion> ResManager::LoadManifestVersion() {
-    std::string error;
+    Platform::Bundles::RegistryLoadError error;
     const auto registry =
         Platform::Bundles::VersionsRegistry::Load(VersionManager::VersionsFilePath(), &error);
     if (!registry) {
         // A missing file is the fresh device; anything else is a damaged or hostile file, replaced below.
-        if (error.find(": not found") == std::string::npos) {
-            Platform::Debug::LogWarning("ResManager: versions.json ignored - " + error);
+        if (error.reason != Platform::Bundles::RegistryLoadFailure::NotFound) {
+            Platform::Debug::LogWarning("ResManager: versions.json ignored - " + error.message);
         }
         return std::nullopt;
     }
@@ -229,7 +230,7 @@ BundleRef ResManager::TryGetBundle(std::string_view packagePath) {
     }
     if (currentManifest_) {
         for (const auto& asset : currentManifest_->Assets()) {
-            if (BundleNames::EqualsIgnoringCase(asset.path, path)) {
+            if (Ascii::EqualsIgnoringCase(asset.path, path)) {
                 return {currentManifest_, &currentManifest_->BundleOf(asset)};
             }
         }
@@ -246,7 +247,7 @@ BundleRef ResManager::TryGetBundleByName(std::string_view bundleName) {
     }
     if (currentManifest_) {
         for (const auto& bundle : currentManifest_->Bundles()) {
-            if (BundleNames::EqualsIgnoringCase(bundle.name, bundleName)) {
+            if (Ascii::EqualsIgnoringCase(bundle.name, bundleName)) {
                 return {currentManifest_, &bundle};
             }
         }

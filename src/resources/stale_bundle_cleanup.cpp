@@ -1,4 +1,5 @@
 #include "resources/stale_bundle_cleanup.h"
+#include "base/ascii.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,10 +24,10 @@ std::optional<StaleBundleCleanup::KeepSet> StaleBundleCleanup::BuildKeepSet(
     }
     KeepSet keep;
     for (const auto& bundle : manifest->Bundles()) {
-        keep.insert(BundleNames::ToLower(bundle.file));
+        keep.insert(Ascii::ToLower(bundle.file));
     }
-    keep.insert(BundleNames::ToLower(main->FileName()));
-    keep.insert(BundleNames::ToLower(VersionManager::VersionsFileName));
+    keep.insert(Ascii::ToLower(main->FileName()));
+    keep.insert(Ascii::ToLower(VersionManager::VersionsFileName));
     return keep;
 }
 
@@ -49,7 +50,7 @@ void StaleBundleCleanup::Run(const std::string& directory, const KeepSet& keep) 
         if (it->is_directory(typeError)) {
             continue;
         }
-        if (keep.count(BundleNames::ToLower(it->path().filename().string())) == 0) {
+        if (keep.count(Ascii::ToLower(it->path().filename().string())) == 0) {
             stale.push_back(it->path());
         }
     }

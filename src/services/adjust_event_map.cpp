@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.h"
 #include "platform/device/deploy_settings.h"
 #include "util/logger.h"
 
@@ -172,13 +173,6 @@ struct Table {
     std::map<std::string, std::string> rawTokens;
 };
 
-std::string ToLowerInvariant(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 bool IsListed(const std::string& name) {
     return std::find(kEventNames.begin(), kEventNames.end(), name) != kEventNames.end();
 }
@@ -201,7 +195,7 @@ void ReadEventTokens(Table& table) {
     }
     int unknown = 0;
     for (const auto& [key, value] : parsed.items()) {
-        const std::string name = ToLowerInvariant(key);
+        const std::string name = Ascii::ToLower(key);
         if (!IsListed(name)) {
             ++unknown;
             continue;
@@ -271,7 +265,7 @@ const std::map<std::string, std::string>& AdjustEventMap::Tokens() {
 
 std::optional<std::string> AdjustEventMap::TokenOf(const std::string& eventName) {
     const auto& tokens = Current().tokens;
-    const auto it = tokens.find(ToLowerInvariant(eventName));
+    const auto it = tokens.find(Ascii::ToLower(eventName));
     if (it == tokens.end()) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include "boot/define.h"
 #include "boot/my_game_manager.h"
+#include "platform/bundles/bundle_names.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
@@ -89,7 +90,7 @@ void DownloadManager::CollectWithDependencies(const BundleRef& bundle, std::vect
 }
 
 std::optional<std::string> DownloadManager::MatchLuaThemeBundle(const std::string& bundleName) {
-    constexpr std::string_view ending = ".u";
+    constexpr std::string_view ending = Platform::Bundles::BundleNames::BUNDLE_ENDING;
     for (const std::string_view prefix :
          {std::string_view("games_game"), std::string_view("gameentrance_game")}) {
         const std::string_view name(bundleName);
@@ -100,7 +101,7 @@ std::optional<std::string> DownloadManager::MatchLuaThemeBundle(const std::strin
         const std::string_view digits =
             name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
         if (AllDigits(digits)) {
-            return "luatheme_" + std::string(digits) + ".u";
+            return "luatheme_" + std::string(digits) + std::string(ending);
         }
     }
     return std::nullopt;

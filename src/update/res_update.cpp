@@ -8,9 +8,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/composite_format.h"
 #include "boot/define.h"
 #include "network/game_certificate_handler.h"
+#include "platform/bundles/bundle_names.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
@@ -22,12 +24,13 @@
 #include "update/update_machine.h"
 
 namespace Framework {
+
+using Platform::Bundles::BundleNames;
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int64_t BYTES_PER_MB = 1048576;
-constexpr const char* PartialSuffix = ".part";
 
 // The batch's stall limits must count on the engine's clock (a manual one in tests), which the engine
 // owns; this view reads whatever engine runs when asked.
@@ -44,23 +47,6 @@ std::string InvariantSeconds(double seconds) {
     out.imbue(std::locale::classic());
     out << std::setprecision(6) << seconds;
     return out.str();
-}
-
-bool EndsWithIgnoringCase(const std::string& text, std::string_view ending) {
-    if (text.size() < ending.size()) {
-        return false;
-    }
-    return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-// Refused by the inventory already; checked again because the name is joined to the download directory.
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-           name.find('\0') == std::string::npos;
 }
 
 }  // namespace
@@ -108,7 +94,9 @@ ResUpdate::Plan ResUpdate::MakePlan(const BundleInventory& inventory, const Loca
         // The download batch keeps an unfinished file as "<name>.part" until it is verified; that prefix
         // is what a resume continues from.
         const auto whole = local.find(candidate.file);
-        const auto partial = whole == local.end() ? local.find(candidate.file + PartialSuffix) : local.end();
+        const auto partial = whole == local.end()
+                                 ? local.find(candidate.file + std::string(BundleNames::PART_ENDING))
+                                 : local.end();
         const auto found = whole != local.end() ? whole : partial;
         int64_t localSize = found != local.end() ? found->second : 0;
         if (whole != local.end() && candidate.size > 0 && localSize == candidate.size) {
@@ -134,7 +122,8 @@ ResUpdate::Plan ResUpdate::MakePlan(const BundleInventory& inventory, const Loca
 }
 
 void ResUpdate::DeleteLocal(const std::string& file) {
-    if (!IsPlainFileName(file)) {
+    // Refused by the inventory already; checked again because the name is joined to the download directory.
+    if (!BundleNames::IsPlainFileName(file)) {
         Platform::Debug::LogWarning("ResUpdate: delete local " + file + " failed not a plain file name");
         return;
     }
@@ -146,8 +135,8 @@ void ResUpdate::DeleteLocal(const std::string& file) {
 }
 
 std::string ResUpdate::HashOf(const std::string& file) {
-    constexpr std::string_view ending = ".u";
-    if (!EndsWithIgnoringCase(file, ending)) {
+    constexpr std::string_view ending = BundleNames::BUNDLE_ENDING;
+    if (!Ascii::EndsWithIgnoringCase(file, ending)) {
         return {};
     }
     return file.substr(0, file.size() - ending.size());

@@ -29,7 +29,7 @@ class ResUpdate : public UpdateState {
 
     // Free bytes on the data partition; 0 or less when unknown.
     using DiskSpaceProbe = std::function<int64_t()>;
-    using LocalSizes = std::map<std::string, int64_t, BundleInventory::IgnoreCase>;
+    using LocalSizes = std::map<std::string, int64_t, Ascii::IgnoreCaseLess>;
 
     struct PlannedFile {
         std::string file;

@@ -9,6 +9,7 @@
 #include "base/composite_format.h"
 #include "base/exceptions.h"
 #include "boot/boot_background.h"
+#include "boot/define.h"
 #include "platform/device/system_info.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
@@ -32,7 +33,6 @@ using Platform::PlayerPrefs;
 constexpr const char* FirstLoadingKey = "af_firstloading";
 constexpr const char* FirstLoadingSuccessKey = "af_firstloading_success";
 constexpr float DOWNLOAD_TEXT_END = 0.97f;
-constexpr int64_t BYTES_PER_MB = 1048576;
 
 void Report(const std::string& eventName, const std::map<std::string, std::string>& values = {}) {
     ReportCenter::Report(eventName, values);
@@ -312,7 +312,7 @@ void UIUpdate::OnContactUsClick() {
     const std::map<std::string, std::string> device = {
         {"TotalMemory", std::to_string(Platform::SystemInfo::SystemMemorySize())},
         {"AvailableMemory", std::to_string(CrossPlatform::GetAvailableMemory())},
-        {"AvailableDiskSpace", std::to_string(CrossPlatform::GetAvailableDiskSpace() / BYTES_PER_MB)},
+        {"AvailableDiskSpace", std::to_string(CrossPlatform::GetAvailableDiskSpace() / Define::BytesPerMb)},
     };
     Report(isConnectedServerFlag > 1 ? "af_ct_cne_sr" : "af_not_ct_cne_sr", device);
     CustomService::ShowConversation(ConversationData());

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include "base/byte_units.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/stack_trace.h"
 
@@ -37,7 +38,7 @@ void Logger::LogStackTrace(std::string_view str) {
 
 std::string Logger::useMemory() {
     const struct mallinfo2 info = mallinfo2();
-    return fmt::format("{} mb", info.uordblks / 1048576);
+    return fmt::format("{} mb", info.uordblks / BYTES_PER_MB);
 }
 
 void Logger::WriteInfo(std::string_view text) {

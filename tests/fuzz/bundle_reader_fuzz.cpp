@@ -111,7 +111,8 @@ void Documents(std::span<const uint8_t> data) {
         }
         Manifest::Parse(manifest->ToJson(), "again", &error);
     }
-    if (const auto list = VersionList::Parse(text, &error)) {
+    VersionListError listError;
+    if (const auto list = VersionList::Parse(text, &listError)) {
         for (const VersionListEntry& entry : list->files) {
             if (!BundleNames::IsPlainFileName(entry.name)) {
                 __builtin_trap();
@@ -119,7 +120,8 @@ void Documents(std::span<const uint8_t> data) {
         }
         list->Write();
     }
-    if (const auto registry = VersionsRegistry::Parse(text, "versions.json", &error)) {
+    RegistryLoadError registryError;
+    if (const auto registry = VersionsRegistry::Parse(text, "versions.json", &registryError)) {
         registry->ToJson();
     }
 }

@@ -44,10 +44,10 @@ return GameMain
 
 VersionList ReadVersionList(const fs::path& cdnDir, int resVersion) {
     const fs::path path = cdnDir / "Android" / VersionList::FileNameFor(resVersion);
-    std::string error;
+    Platform::Bundles::VersionListError error;
     std::optional<VersionList> list = VersionList::Parse(TestSupport::ReadFile(path), &error);
     if (!list) {
-        throw std::runtime_error(path.string() + ": " + error);
+        throw std::runtime_error(path.string() + ": " + error.message);
     }
     return *list;
 }

@@ -261,8 +261,8 @@ TEST_F(ResUpdateNginxTest, HostileVersionlistsEndInTheErrorDialogAndNothingLeave
         {manifestLine + "..\\evil.u|4\n", true, false},
         {manifestLine + "..|3\n", true, false},
         {manifestLine + "/etc/passwd|3\n", true, false},
-        // A negative size can never be met: the batch is refused before anything is fetched.
-        {manifestLine + next.fileOf.at("lua_core.u") + "|-5\n", false, false},
+        // A negative size would make the planned bytes wrong: the list is refused like a hostile name.
+        {manifestLine + next.fileOf.at("lua_core.u") + "|-5\n", true, false},
         // Plain names, so they are tried: a garbage line, a size that is no number, an escaped climb that the
         // server resolves to the bait. None may end up on the device. Last, so that no late log line of its
         // requests counts for another case.

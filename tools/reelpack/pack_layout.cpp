@@ -1,4 +1,5 @@
 #include "pack_layout.h"
+#include "base/ascii.h"
 
 #include <fstream>
 #include <set>
@@ -102,14 +103,14 @@ PackLayout PackLayout::Parse(const std::string& jsonText, const std::string& sou
     for (size_t i = 0; i < bundles->size(); ++i) {
         LayoutBundle bundle = ReadBundle((*bundles)[i], source, i);
         // Bundle names are looked up ignoring letter case on the device.
-        if (!names.insert(BundleNames::ToLower(bundle.name)).second) {
+        if (!names.insert(Ascii::ToLower(bundle.name)).second) {
             Fail(source, "bundle '" + bundle.name + "' is listed twice");
         }
         layout.bundles_.push_back(std::move(bundle));
     }
     for (const LayoutBundle& bundle : layout.bundles_) {
         for (const std::string& dependency : bundle.dependencies) {
-            if (BundleNames::EqualsIgnoringCase(dependency, bundle.name)) {
+            if (Ascii::EqualsIgnoringCase(dependency, bundle.name)) {
                 Fail(source, "bundle '" + bundle.name + "' depends on itself");
             }
             bool found = false;

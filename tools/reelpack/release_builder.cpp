@@ -1,4 +1,5 @@
 #include "release_builder.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +53,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 
 std::string AssetPathFor(const std::string& relative) {
     std::string path = "Assets/" + relative;
-    if (path.size() >= 4 && BundleNames::ToLower(path.substr(path.size() - 4)) == ".lua") {
+    if (path.size() >= 4 && Ascii::ToLower(path.substr(path.size() - 4)) == ".lua") {
         path += ".bytes";
     }
     return path;
@@ -94,7 +95,7 @@ std::vector<ContentFile> ListContent(const std::vector<std::string>& contentDirs
 
 void CheckContent(const ContentFile& file, const std::vector<uint8_t>& bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::string lower = BundleNames::ToLower(file.relative);
+    const std::string lower = Ascii::ToLower(file.relative);
     const auto endsWith = [&lower](std::string_view suffix) {
         return lower.size() >= suffix.size() &&
                lower.compare(lower.size() - suffix.size(), suffix.size(), suffix.data(), suffix.size()) == 0;
@@ -253,7 +254,7 @@ Release ReleaseBuilder::Build(const ReelpackOptions& options, const PackLayout& 
         throw std::runtime_error("the manifest would be invalid: " + error);
     }
     Platform::Bundles::ManifestVersion version{MANIFEST_ENTRY, "", 0, "", nullptr};
-    BundleWriter manifestWriter(BundleNames::ToLower(MANIFEST_ENTRY));
+    BundleWriter manifestWriter(Ascii::ToLower(MANIFEST_ENTRY));
     manifestWriter.AddText(version.ManifestAssetPath(), manifest->ToJson());
     release.manifestBytes = manifestWriter.Build();
     release.manifestFile =

@@ -1,4 +1,5 @@
 #include "platform/bundles/bundle_file.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -149,7 +150,7 @@ std::optional<size_t> BundleFile::FindByName(std::string_view name) const {
         return exact;
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (BundleNames::EqualsIgnoringCase(BundleNames::FinalComponent(PathAt(i)), name)) {
+        if (Ascii::EqualsIgnoringCase(BundleNames::FinalComponent(PathAt(i)), name)) {
             return i;
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/bundles/bundle_format.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,7 @@ const char* AssetKindName(AssetKind kind) {
 }
 
 AssetKind BundleFormat::KindForPath(std::string_view path) {
-    const std::string lower = BundleNames::ToLower(path);
+    const std::string lower = Ascii::ToLower(path);
     const auto endsWith = [&lower](std::string_view suffix) {
         return lower.size() >= suffix.size() &&
                lower.compare(lower.size() - suffix.size(), suffix.size(), suffix.data(), suffix.size()) == 0;

@@ -12,10 +12,6 @@ bool IsControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 bool BundleNames::IsPlainFileName(std::string_view name) {
@@ -55,17 +51,6 @@ bool BundleNames::IsAssetPath(std::string_view path) {
 std::string_view BundleNames::FinalComponent(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string BundleNames::ToLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
-    return lower;
-}
-
-bool BundleNames::EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 }  // namespace Platform::Bundles

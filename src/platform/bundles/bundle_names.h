@@ -1,5 +1,5 @@
 // The naming rules of the package: which file names from outside (manifests, versionlists, the versions
-// registry) may be joined to a directory, which asset paths are well formed, and case-blind comparison.
+// registry) may be joined to a directory, which asset paths are well formed, and how bundle files end.
 #pragma once
 
 #include <string>
@@ -22,9 +22,11 @@ class BundleNames {
     // The name after the last "/".
     static std::string_view FinalComponent(std::string_view path);
 
-    // ASCII only: names and paths of the package are compared this way where letter case is ignored.
-    static std::string ToLower(std::string_view text);
-    static bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+    // The file-name ending of bundle files; names and paths of the package ignore letter case the ASCII way
+    // (base/ascii.h).
+    static constexpr std::string_view BUNDLE_ENDING = ".u";
+    // What a download batch calls a file until it has arrived whole and verified.
+    static constexpr std::string_view PART_ENDING = ".part";
 };
 
 }  // namespace Platform::Bundles

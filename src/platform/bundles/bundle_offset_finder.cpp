@@ -1,4 +1,5 @@
 #include "platform/bundles/bundle_offset_finder.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +27,7 @@ bool HeaderMatches(std::span<const uint8_t> window, size_t at, std::string_view 
     }
     const std::string_view name(reinterpret_cast<const char*>(rest.data()) + BundleFormat::HEADER_SIZE,
                                 header->nameLength);
-    return BundleNames::EqualsIgnoringCase(name, bundleName);
+    return Ascii::EqualsIgnoringCase(name, bundleName);
 }
 
 }  // namespace

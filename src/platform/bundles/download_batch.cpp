@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/bundles/bundle_names.h"
 #include "platform/bundles/download_engine.h"
 #include "platform/engine/debug.h"
 #include "platform/http/http_client.h"
@@ -10,14 +11,7 @@
 namespace Platform::Bundles {
 namespace {
 
-constexpr std::string_view PART_SUFFIX = ".part";
-
-bool IsPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
-}
+constexpr std::string_view PART_SUFFIX = BundleNames::PART_ENDING;
 
 int64_t FileLength(const std::filesystem::path& path) {
     std::error_code error;
@@ -83,7 +77,7 @@ bool DownloadBatch::AddContent(DownloadItem item) {
     if (IsSent()) {
         return refuse("the batch was already sent");
     }
-    if (!IsPlainFileName(item.fileName) || item.fileName.ends_with(PART_SUFFIX)) {
+    if (!BundleNames::IsPlainFileName(item.fileName) || item.fileName.ends_with(PART_SUFFIX)) {
         return refuse("not a plain file name");
     }
     if (item.expectedSize < 0) {

@@ -12,6 +12,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "base/ascii.h"
+
 namespace Platform::Bundles {
 namespace {
 constexpr long RECEIVE_BUFFER_BYTES = 256 * 1024;
@@ -20,12 +22,6 @@ int64_t FileLength(const std::filesystem::path& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     return error ? -1 : static_cast<int64_t>(size);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The first byte position of "Content-Range: bytes <first>-<last>/<total>"; -1 when it is not one.
@@ -142,7 +138,7 @@ size_t DownloadTransfer::OnHeader(char* data, size_t size, size_t count, void* u
     std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {
         self.contentRangeStart_ = -1;
-    } else if (line.size() > 14 && Lower(std::string(line.substr(0, 14))) == "content-range:") {
+    } else if (line.size() > 14 && Ascii::EqualsIgnoringCase(line.substr(0, 14), "content-range:")) {
         self.contentRangeStart_ = RangeStart(line.substr(14));
     }
     return bytes;
@@ -337,7 +333,7 @@ DownloadTransfer::Outcome DownloadTransfer::CompleteVerification() {
     }
     if (!item.expectedHash.empty()) {
         const std::string actual = Crypto::Md5::ToHex(sink_->Digest());
-        const std::string expected = Lower(item.expectedHash);
+        const std::string expected = Ascii::ToLower(item.expectedHash);
         if (actual != expected) {
             return Reject("MD5 " + actual + ", expected " + expected);
         }

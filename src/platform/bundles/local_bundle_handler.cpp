@@ -1,4 +1,5 @@
 #include "platform/bundles/local_bundle_handler.h"
+#include "base/ascii.h"
 
 #include "platform/bundles/asset_bundle.h"
 #include "platform/bundles/bundle_names.h"
@@ -11,7 +12,7 @@ void LocalBundleHandler::Start(BundleRequest& request) {
     const uint64_t offset = dataOffset_ ? *dataOffset_ : BundleOffsetFinder::Find(path_, request.Name());
     std::string error;
     std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(path_, offset, &error);
-    if (bundle && !BundleNames::EqualsIgnoringCase(bundle->Name(), request.Name())) {
+    if (bundle && !Ascii::EqualsIgnoringCase(bundle->Name(), request.Name())) {
         // A file holding another bundle (a stale or swapped file) must not stand in for this one.
         error = path_ + ": holds bundle '" + bundle->Name() + "', not '" + request.Name() + "'";
         bundle.reset();

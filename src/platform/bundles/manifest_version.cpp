@@ -1,4 +1,5 @@
 #include "platform/bundles/manifest_version.h"
+#include "base/ascii.h"
 
 #include "platform/bundles/bundle_file.h"
 #include "platform/bundles/bundle_names.h"
@@ -8,7 +9,7 @@
 namespace Platform::Bundles {
 
 std::string ManifestVersion::FileNameFor(std::string_view name, std::string_view hash) {
-    return BundleNames::ToLower(name) + "_" + std::string(hash) + ".json";
+    return Ascii::ToLower(name) + "_" + std::string(hash) + ".json";
 }
 
 std::string ManifestVersion::ManifestAssetPath() const {

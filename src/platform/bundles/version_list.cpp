@@ -33,13 +33,20 @@ int64_t ParseSize(std::string_view text) {
     return value;
 }
 
+std::optional<VersionList> Refuse(VersionListError* error, VersionListRefusal reason, std::string message) {
+    if (error != nullptr) {
+        *error = {reason, std::move(message)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string VersionList::FileNameFor(int resVersion) {
     return "versionlist_" + std::to_string(resVersion) + ".txt";
 }
 
-std::optional<VersionList> VersionList::Parse(std::string_view text, std::string* error) {
+std::optional<VersionList> VersionList::Parse(std::string_view text, VersionListError* error) {
     VersionList list;
     bool any = false;
     size_t lineNumber = 0;
@@ -58,12 +65,13 @@ std::optional<VersionList> VersionList::Parse(std::string_view text, std::string
         if (name.empty()) {
             continue;
         }
+        const std::string where =
+            "versionlist line " + std::to_string(lineNumber) + ": '" + std::string(name) + "'";
         if (!BundleNames::IsPlainFileName(name)) {
-            if (error != nullptr) {
-                *error = "versionlist line " + std::to_string(lineNumber) + ": '" + std::string(name) +
-                         "' is not a plain file name";
-            }
-            return std::nullopt;
+            return Refuse(error, VersionListRefusal::NotAPlainFileName, where + " is not a plain file name");
+        }
+        if (size < 0) {
+            return Refuse(error, VersionListRefusal::NegativeSize, where + " has a negative size");
         }
         if (!any) {
             list.manifestFile = name;
@@ -74,10 +82,7 @@ std::optional<VersionList> VersionList::Parse(std::string_view text, std::string
         }
     }
     if (!any) {
-        if (error != nullptr) {
-            *error = "versionlist names no file";
-        }
-        return std::nullopt;
+        return Refuse(error, VersionListRefusal::NoFile, "versionlist names no file");
     }
     return list;
 }

@@ -16,35 +16,38 @@ namespace {
 // Far above any real registry; keeps a damaged file from being read whole into memory.
 constexpr uintmax_t MAX_FILE_SIZE = 16u << 20;
 
-std::shared_ptr<VersionsRegistry> Fail(std::string* error, std::string reason) {
+std::shared_ptr<VersionsRegistry> Fail(RegistryLoadError* error, std::string message,
+                                       RegistryLoadFailure reason = RegistryLoadFailure::Malformed) {
     if (error != nullptr) {
-        *error = std::move(reason);
+        *error = {reason, std::move(message)};
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::shared_ptr<VersionsRegistry> VersionsRegistry::Load(const std::string& path, std::string* error) {
+std::shared_ptr<VersionsRegistry> VersionsRegistry::Load(const std::string& path, RegistryLoadError* error) {
     std::error_code code;
     const uintmax_t size = std::filesystem::file_size(path, code);
+    if (code == std::errc::no_such_file_or_directory) {
+        return Fail(error, path + ": not found", RegistryLoadFailure::NotFound);
+    }
     if (code) {
-        return Fail(error, path + (code == std::errc::no_such_file_or_directory ? ": not found"
-                                                                                : ": " + code.message()));
+        return Fail(error, path + ": " + code.message(), RegistryLoadFailure::Unreadable);
     }
     if (size > MAX_FILE_SIZE) {
         return Fail(error, path + ": too large for a versions registry");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return Fail(error, path + ": cannot be read");
+        return Fail(error, path + ": cannot be read", RegistryLoadFailure::Unreadable);
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Parse(text, path, error);
 }
 
 std::shared_ptr<VersionsRegistry> VersionsRegistry::Parse(std::string_view json, const std::string& source,
-                                                          std::string* error) {
+                                                          RegistryLoadError* error) {
     const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         return Fail(error, source + ": not a JSON object");

@@ -30,17 +30,27 @@ struct AssetRef {
     BundleRef Bundle() const { return {manifest, asset ? &manifest->BundleOf(*asset) : nullptr}; }
 };
 
+// Why a registry could not be read: a missing file is a fresh device; the others are a damaged or hostile
+// file.
+enum class RegistryLoadFailure { NotFound, Unreadable, Malformed };
+
+struct RegistryLoadError {
+    RegistryLoadFailure reason = RegistryLoadFailure::NotFound;
+    std::string message;
+};
+
 class VersionsRegistry {
   public:
     static constexpr const char* FILE_NAME = "versions.json";
 
     static std::shared_ptr<VersionsRegistry> CreateEmpty() { return std::make_shared<VersionsRegistry>(); }
-    // Null, with the reason in `error`, when the file is missing (reason "<path>: not found"), unreadable or
+    // Null, with the reason in `error`, when the file is missing (message "<path>: not found"), unreadable or
     // malformed. An entry whose name or hash would give a manifest file name that is not a plain file name
     // makes the whole file malformed.
-    static std::shared_ptr<VersionsRegistry> Load(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<VersionsRegistry> Load(const std::string& path,
+                                                  RegistryLoadError* error = nullptr);
     static std::shared_ptr<VersionsRegistry> Parse(std::string_view json, const std::string& source,
-                                                   std::string* error = nullptr);
+                                                   RegistryLoadError* error = nullptr);
     // Written beside the target and renamed over it, so a reader never sees half a file. False, with the
     // reason in `error`, when it cannot be written; the old file then stays.
     bool Save(const std::string& path, std::string* error = nullptr) const;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.h"
 #include "platform/engine/debug.h"
 
 namespace Platform {
@@ -15,13 +16,6 @@ namespace {
 
 std::mutex g_mutex;
 nlohmann::json g_settings = nlohmann::json::object();
-
-std::string ToLower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
 
 std::string Trim(const std::string& s) {
     const size_t begin = s.find_first_not_of(" \t\r\n");
@@ -144,7 +138,7 @@ std::vector<std::string> DeploySettings::GetList(const std::string& name) {
 }
 
 bool DeploySettings::IsSecret(const std::string& name) {
-    const std::string lower = ToLower(name);
+    const std::string lower = Ascii::ToLower(name);
     for (const char* word : {"token", "key", "secret", "password", "auth"}) {
         if (lower.find(word) != std::string::npos) {
             return true;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/exceptions.h"
 #include "platform/device/atomic_file.h"
 #include "platform/engine/debug.h"
@@ -51,13 +52,6 @@ std::string Trim(std::string s) {
     }
     const size_t end = s.find_last_not_of(" \t\r\n");
     return s.substr(begin, end - begin + 1);
-}
-
-std::string ToLower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
 }
 
 // The file's text (empty when unreadable or longer than any UUID line), or nothing when there is no file.
@@ -142,7 +136,7 @@ std::string DeviceUuid::Get(const std::string& dataDir) {
     } else {
         const fs::path path = fs::path(dataDir) / FileName;
         const std::optional<std::string> kept = ReadKept(path);
-        const std::string text = kept ? ToLower(Trim(*kept)) : std::string();
+        const std::string text = kept ? Ascii::ToLower(Trim(*kept)) : std::string();
         if (IsWellFormed(text)) {
             uuid = text;
         } else {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.h"
+
 namespace Platform {
 
 bool HttpHeaders::NamesEqual(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return Ascii::EqualsIgnoringCase(a, b);
 }
 
 void HttpHeaders::Add(std::string name, std::string value) {

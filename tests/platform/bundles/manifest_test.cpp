@@ -148,9 +148,10 @@ TEST(VersionsRegistryTest, ReadsAndWritesExactlyTheFormatTheVersionManagerWrites
         R"({"versions":[{"hash":"0cc175b9c0f1b6a831c399e269772661","name":"Main","size":1234}]})"
         "\n";
     TestSupport::WriteFile(path, written);
+    RegistryLoadError loadError;
+    const auto registry = VersionsRegistry::Load(path, &loadError);
+    ASSERT_TRUE(registry) << loadError.message;
     std::string error;
-    const auto registry = VersionsRegistry::Load(path, &error);
-    ASSERT_TRUE(registry) << error;
     const ManifestVersion* main = registry->Find("Main");
     ASSERT_TRUE(main);
     EXPECT_EQ(main->hash, "0cc175b9c0f1b6a831c399e269772661");
@@ -185,9 +186,13 @@ TEST(VersionsRegistryTest, AFailedSaveReportsItAndLeavesNoTemporaryFile) {
 
 TEST(VersionsRegistryTest, RefusesMissingMalformedAndEscapingFiles) {
     TestSupport::TempDir dir;
-    std::string error;
+    RegistryLoadError error;
     EXPECT_FALSE(VersionsRegistry::Load((dir / "none.json").string(), &error));
-    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    EXPECT_EQ(error.reason, RegistryLoadFailure::NotFound) << error.message;
+    EXPECT_NE(error.message.find("not found"), std::string::npos) << error.message;
+    TestSupport::WriteFile(dir / "bad.json", "{");
+    EXPECT_FALSE(VersionsRegistry::Load((dir / "bad.json").string(), &error));
+    EXPECT_EQ(error.reason, RegistryLoadFailure::Malformed) << error.message;
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "not a JSON object"},
         {"[1]", "not a JSON object"},
@@ -202,7 +207,8 @@ TEST(VersionsRegistryTest, RefusesMissingMalformedAndEscapingFiles) {
     };
     for (const auto& [json, expected] : cases) {
         EXPECT_FALSE(VersionsRegistry::Parse(json, "versions.json", &error)) << json;
-        EXPECT_NE(error.find(expected), std::string::npos) << json << " -> " << error;
+        EXPECT_EQ(error.reason, RegistryLoadFailure::Malformed) << json;
+        EXPECT_NE(error.message.find(expected), std::string::npos) << json << " -> " << error.message;
     }
     const auto empty = VersionsRegistry::Parse(R"({"versions":[]})", "versions.json", &error);
     ASSERT_TRUE(empty);
@@ -236,36 +242,41 @@ TEST(VersionListTest, ReadsLinesByTheListRules) {
         "bb.u\n"
         "cc.u|many\n"
         "aa.u| 12 \n"
-        "dd.u|+7\n"
-        "ee.u|-1";
-    std::string error;
+        "dd.u|+7";
+    VersionListError error;
     const std::optional<VersionList> list = VersionList::Parse(text, &error);
-    ASSERT_TRUE(list) << error;
+    ASSERT_TRUE(list) << error.message;
     EXPECT_EQ(list->manifestFile, "main_ab.json");
     EXPECT_EQ(list->manifestSize, 300);
-    const std::vector<std::pair<std::string, int64_t>> expected = {{"aa.u", 10}, {"bb.u", 0}, {"cc.u", 0},
-                                                                   {"aa.u", 12}, {"dd.u", 7}, {"ee.u", -1}};
+    const std::vector<std::pair<std::string, int64_t>> expected = {
+        {"aa.u", 10}, {"bb.u", 0}, {"cc.u", 0}, {"aa.u", 12}, {"dd.u", 7}};
     ASSERT_EQ(list->files.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(list->files[i].name, expected[i].first);
         EXPECT_EQ(list->files[i].size, expected[i].second);
     }
-    EXPECT_EQ(list->TotalBytes(), 300 + 10 + 12 + 7 - 1);
+    EXPECT_EQ(list->TotalBytes(), 300 + 10 + 12 + 7);
     EXPECT_EQ(VersionList::FileNameFor(205), "versionlist_205.txt");
 }
 
-TEST(VersionListTest, RefusesEmptyListsAndNamesThatLeaveTheDirectory) {
-    std::string error;
+TEST(VersionListTest, RefusesEmptyListsNamesThatLeaveTheDirectoryAndNegativeSizes) {
+    VersionListError error;
     for (const char* empty : {"", "\n\r\n  \n", "|5\n"}) {
         EXPECT_FALSE(VersionList::Parse(empty, &error)) << empty;
+        EXPECT_EQ(error.reason, VersionListRefusal::NoFile) << empty;
     }
     for (const char* bad : {"../main_ab.json|1", "main_ab.json|1\nsub/aa.u|2", "main_ab.json|1\n..|2",
                             "main_ab.json|1\naa\\bb.u|2", "main_ab.json|1\n/etc/passwd|2"}) {
         EXPECT_FALSE(VersionList::Parse(bad, &error)) << bad;
-        EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
+        EXPECT_EQ(error.reason, VersionListRefusal::NotAPlainFileName) << bad;
+        EXPECT_NE(error.message.find("not a plain file name"), std::string::npos) << error.message;
     }
     VersionList::Parse("main_ab.json|1\n\nok.u|1\nx/../y|2", &error);
-    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+    EXPECT_NE(error.message.find("line 4"), std::string::npos) << error.message;
+    for (const char* negative : {"main_ab.json|-1\naa.u|2", "main_ab.json|1\naa.u|2\nbb.u|-900"}) {
+        EXPECT_FALSE(VersionList::Parse(negative, &error)) << negative;
+        EXPECT_EQ(error.reason, VersionListRefusal::NegativeSize) << negative;
+    }
 }
 
 TEST(VersionListTest, WritesWhatItReads) {
