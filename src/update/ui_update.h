@@ -63,7 +63,6 @@ class UIUpdate : public Singleton<UIUpdate> {
     int ConnectedServerFlag() const { return isConnectedServerFlag; }
     int SecretLogTaps() const { return secretLogTaps; }
     BootProgressBar* Slider() const { return slider.Get(); }
-    Platform::UI::Text* LaunchText() const { return launchText.Get(); }
 
   private:
     static Platform::GameObject* FindIncludingInactive(std::string_view path);

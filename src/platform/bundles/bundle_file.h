@@ -38,7 +38,6 @@ class BundleFile {
     // The bundle's own name, as its header stores it (the manifest's bundle name).
     const std::string& Name() const { return name_; }
     uint64_t DataOffset() const { return dataOffset_; }
-    uint64_t BundleSize() const { return bundleSize_; }
 
     size_t EntryCount() const { return entries_.size(); }
     const Entry& EntryAt(size_t index) const { return entries_[index]; }

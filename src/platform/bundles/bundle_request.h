@@ -56,7 +56,6 @@ class BundleRequest final : public LoadOperation {
   private:
     // This bundle's own load, without its dependencies.
     void AdvanceOwn(bool now);
-    bool OwnDone() const { return ownDone_; }
     void UnloadNow();
 
     BundleRef ref_;

@@ -28,7 +28,6 @@ class DownloadWriterPool {
     // False (and the task is dropped) once the pool is stopping.
     bool Post(std::function<void()> task);
     void Stop();
-    size_t ThreadCount() const { return threads_.size(); }
 
   private:
     void Run(std::stop_token stop);

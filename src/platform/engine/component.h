@@ -61,7 +61,6 @@ class MonoBehaviour : public Behaviour {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-    bool HasStarted() const { return started_; }
 
   private:
     friend class Engine;

@@ -101,7 +101,6 @@ void Engine::StepFrames(int count, double seconds) {
 
 void Engine::Frame() {
     RunPendingSceneLoads();
-    inFrame_ = true;
 
     const double now = clock_->MonotonicSeconds();
     const double unscaled = std::min(std::max(now - lastFrameSeconds_, 0.0), time_.maximumDeltaTime);
@@ -119,7 +118,6 @@ void Engine::Frame() {
     RunLateUpdates();
     RunEndOfFramePass();
     RunDeferredDestruction();
-    inFrame_ = false;
     RunPendingSceneLoads();
     CompactBehaviours();
     CompactRoutines();
@@ -364,11 +362,6 @@ void Engine::CompactBehaviours() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         behaviours_[i]->engineSlot_ = i;
     }
-}
-
-size_t Engine::BehaviourCount() const {
-    return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(),
-                                             [](const MonoBehaviour* b) { return b != nullptr; }));
 }
 
 void Engine::Activate(MonoBehaviour* b) {

@@ -82,7 +82,6 @@ class Engine {
     IClock& Clock() const { return *clock_; }
     // Real seconds since the engine started, read from the clock now.
     double RealtimeNow() const { return clock_->MonotonicSeconds() - startSeconds_; }
-    bool InFrame() const { return inFrame_; }
 
     // Engine internals used by objects, scenes and routines.
     Scene* ActiveScene() const { return activeScene_; }
@@ -112,7 +111,6 @@ class Engine {
     RoutineTask* FindRoutine(uint64_t id) const;
     bool IsRoutineRunning(uint64_t id) const;
 
-    size_t BehaviourCount() const;
     size_t RoutineCount() const;
 
   private:
@@ -135,7 +133,6 @@ class Engine {
     double lastFrameSeconds_ = 0;
     double fixedAccumulator_ = 0;
     FrameTime time_;
-    bool inFrame_ = false;
     bool quitRequested_ = false;
 
     std::vector<MonoBehaviour*> behaviours_;

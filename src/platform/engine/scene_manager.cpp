@@ -28,32 +28,6 @@ int SceneManager::SceneCount() {
     return count;
 }
 
-Scene* SceneManager::GetSceneAt(int index) {
-    Engine* engine = Engine::CurrentOrNull();
-    if (engine == nullptr || index < 0) {
-        return nullptr;
-    }
-    for (const auto& scene : engine->Scenes()) {
-        if (!scene->IsPersistentScene() && index-- == 0) {
-            return scene.get();
-        }
-    }
-    return nullptr;
-}
-
-Scene* SceneManager::GetSceneByName(std::string_view name) {
-    Engine* engine = Engine::CurrentOrNull();
-    if (engine == nullptr) {
-        return nullptr;
-    }
-    for (const auto& scene : engine->Scenes()) {
-        if (!scene->IsPersistentScene() && scene->Name() == name) {
-            return scene.get();
-        }
-    }
-    return nullptr;
-}
-
 void SceneManager::LoadScene(std::string name, LoadSceneMode mode) {
     Engine::Current().RequestSceneLoad(std::move(name), mode);
 }

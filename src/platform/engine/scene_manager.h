@@ -17,8 +17,6 @@ class SceneManager {
     static Scene* GetActiveScene();
     static void SetActiveScene(Scene* scene);
     static int SceneCount();
-    static Scene* GetSceneAt(int index);
-    static Scene* GetSceneByName(std::string_view name);
 
     // Single: unloads every scene (objects kept across loads survive) and makes the new one active.
     // Additive: adds the scene beside the loaded ones. A scene that cannot be read is refused with an

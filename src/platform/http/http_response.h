@@ -23,7 +23,6 @@ enum class HttpFailure {
     DataProcessing,
 };
 
-const char* HttpFailureName(HttpFailure failure);
 
 struct HttpResponse {
     // 0 when no status line arrived.
