@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/exceptions.h"
+#include "platform/json/json_reader.h"
 
 namespace Framework {
 namespace {
@@ -81,12 +82,12 @@ json WriteNode(const VersionNode& node) {
 }  // namespace
 
 VersionInfo VersionInfo::FromJson(const std::string& text) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw System::FormatException(std::string("version.json: ") + e.what());
+    Platform::Json::JsonError error;
+    std::optional<json> parsed = Platform::Json::Parse(text, "version.json", &error);
+    if (!parsed) {
+        throw System::FormatException(error.message);
     }
+    const json root = std::move(*parsed);
     if (!root.is_object()) {
         ThrowWrongType("the document", "an object");
     }

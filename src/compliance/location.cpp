@@ -13,6 +13,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/time.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_reader.h"
 #include "platform/sdk/service_log.h"
 #include "services/analytics_bi.h"
 
@@ -125,7 +126,8 @@ Platform::Routine Location::ReverseGeocode(std::string url) {
     if (!request->Succeeded()) {
         co_return;
     }
-    const nlohmann::json answer = nlohmann::json::parse(request->Text(), nullptr, false);
+    const nlohmann::json answer =
+        Platform::Json::Parse(request->Text(), "reverse geocoding").value_or(nlohmann::json());
     if (!answer.is_object()) {
         co_return;
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/debug.h"
+#include "platform/json/json_reader.h"
 #include "resources/res_manager.h"
 
 namespace Framework {
@@ -38,10 +39,11 @@ std::string TextStyleLoader::CheckConfig(const std::shared_ptr<Platform::Bundles
         return request_->Error().empty() ? std::string("no asset was loaded") : request_->Error();
     }
     // A load that succeeded has no error text of its own, so a wrong content gets a reason here.
-    const nlohmann::json parsed = nlohmann::json::parse(asset->Text(), nullptr, false);
-    if (parsed.is_discarded()) {
+    const std::optional<nlohmann::json> document = Platform::Json::Parse(asset->Text(), asset->Path());
+    if (!document) {
         return asset->Path() + " is not JSON";
     }
+    const nlohmann::json& parsed = *document;
     if (!parsed.is_object() || !parsed.contains("styles") || !parsed["styles"].is_array()) {
         return asset->Path() + " is not a text-style configuration (no \"styles\" list)";
     }

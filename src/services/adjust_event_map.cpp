@@ -7,6 +7,7 @@
 
 #include "base/ascii.h"
 #include "platform/device/deploy_settings.h"
+#include "platform/json/json_reader.h"
 #include "util/logger.h"
 
 namespace Framework {
@@ -185,7 +186,8 @@ void ReadEventTokens(Table& table) {
                          AdjustEventMap::TokensSetting);
         return;
     }
-    const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json parsed =
+        Platform::Json::Parse(*text, AdjustEventMap::TokensSetting).value_or(nlohmann::json());
     if (!parsed.is_object()) {
         Logger::LogError(
             "AdjustEventMap: setting {0} must be a JSON object of event names to tokens; no event has a "

@@ -14,6 +14,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
+#include "platform/json/json_reader.h"
 #include "platform/settings/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_types.h"
@@ -295,8 +296,8 @@ std::map<std::string, std::string> UIUpdate::ConversationData() {
     }
     // Written by the game logic; a broken value must not keep the player from reaching support. Its
     // content is not logged: it may carry the player's account details.
-    nlohmann::json parsed = nlohmann::json::parse(config, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    nlohmann::json parsed = Platform::Json::Parse(config, LastAiHelpConfigKey).value_or(nlohmann::json());
+    if (!parsed.is_object()) {
         Logger::LogError(
             "UIUpdate: last_ai_help_config is not a JSON object; opening the conversation without it");
         return {};

@@ -39,8 +39,9 @@ TEST(VersionInfoTest, MalformedRecordsThrowWithTheReason) {
         const char* text;
         const char* reason;
     } cases[] = {
-        {"", "parse error"},
-        {"{\"Online\": ", "parse error"},
+        {"", "invalid JSON"},
+        {"{\"Online\": ", "invalid JSON"},
+        {R"({"Online": {"BundleVersion": "1.0.0", "ResVersion": 1e400}})", "holds a number"},
         {"[1, 2]", "the document must be an object"},
         {R"({"Online": "1.0.0"})", "\"Online\" must be an object"},
         {R"({"Online": {"BundleVersion": 1}})", "\"Online\".BundleVersion must be a text"},
@@ -51,7 +52,7 @@ TEST(VersionInfoTest, MalformedRecordsThrowWithTheReason) {
         {R"({"Online": {"BundleVersion": "1.0.0", "ResVersion": -3000000000}})", "int range"},
         {R"({"Online": {"BundleVersion": "1.0.0"}, "Review": {"ServerCode": true}})",
          "\"Review\".ServerCode must be a text"},
-        {"{\"Online\": {\"BundleVersion\": \"\xff\"}}", "parse error"},
+        {"{\"Online\": {\"BundleVersion\": \"\xff\"}}", "invalid JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

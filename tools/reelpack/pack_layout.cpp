@@ -1,5 +1,6 @@
 #include "pack_layout.h"
 #include "base/ascii.h"
+#include "platform/json/json_reader.h"
 
 #include <fstream>
 #include <set>
@@ -85,8 +86,8 @@ LayoutBundle ReadBundle(const nlohmann::json& item, const std::string& source, s
 }  // namespace
 
 PackLayout PackLayout::Parse(const std::string& jsonText, const std::string& source) {
-    const nlohmann::json document = nlohmann::json::parse(jsonText, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    const nlohmann::json document = Platform::Json::Parse(jsonText, source).value_or(nlohmann::json());
+    if (!document.is_object()) {
         Fail(source, "not a JSON object");
     }
     for (const auto& [key, value] : document.items()) {

@@ -1,5 +1,6 @@
 #include "release_builder.h"
 #include "base/ascii.h"
+#include "platform/json/json_reader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -106,7 +107,7 @@ void CheckContent(const ContentFile& file, const std::vector<uint8_t>& bytes) {
             throw std::runtime_error(error);
         }
     } else if (endsWith(".json")) {
-        if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
+        if (!Platform::Json::Parse(text, file.relative)) {
             throw std::runtime_error(file.relative + ": not valid JSON");
         }
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bundles/bundle_names.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform::Bundles {
 namespace {
@@ -105,10 +106,12 @@ std::shared_ptr<const Manifest> Manifest::Parse(std::string_view json, const std
         SetError(error, source + ": " + reason);
         return nullptr;
     };
-    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        return fail("the manifest is not a JSON object");
+    Json::JsonError jsonError;
+    std::optional<nlohmann::json> parsed = Json::Parse(json, source, &jsonError);
+    if (!parsed || !parsed->is_object()) {
+        return fail("the manifest is not a JSON object" + (parsed ? "" : " (" + jsonError.message + ")"));
     }
+    nlohmann::json& document = *parsed;
     const nlohmann::json* format = Member(document, "format");
     if (format == nullptr || !format->is_number_integer() || format->get<int64_t>() != FORMAT) {
         return fail("unsupported manifest format (expected \"format\": " + std::to_string(FORMAT) + ")");

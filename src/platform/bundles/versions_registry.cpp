@@ -9,6 +9,7 @@
 
 #include "platform/bundles/bundle_names.h"
 #include "platform/device/atomic_file.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform::Bundles {
 namespace {
@@ -48,10 +49,12 @@ std::shared_ptr<VersionsRegistry> VersionsRegistry::Load(const std::string& path
 
 std::shared_ptr<VersionsRegistry> VersionsRegistry::Parse(std::string_view json, const std::string& source,
                                                           RegistryLoadError* error) {
-    const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        return Fail(error, source + ": not a JSON object");
+    Json::JsonError jsonError;
+    const std::optional<nlohmann::json> parsed = Json::Parse(json, source, &jsonError);
+    if (!parsed || !parsed->is_object()) {
+        return Fail(error, source + ": not a JSON object" + (parsed ? "" : " (" + jsonError.message + ")"));
     }
+    const nlohmann::json& document = *parsed;
     const auto versions = document.find("versions");
     if (versions == document.end() || !versions->is_array()) {
         return Fail(error, source + ": needs the list \"versions\"");

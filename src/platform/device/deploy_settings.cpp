@@ -10,6 +10,7 @@
 
 #include "base/ascii.h"
 #include "platform/engine/debug.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform {
 namespace {
@@ -62,15 +63,14 @@ void DeploySettings::Load(const std::string& packageDir) {
 }
 
 bool DeploySettings::LoadFromText(const std::string& jsonText, const std::string& source) {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        Debug::LogError("DeploySettings: " + source + " is not valid JSON (byte " + std::to_string(e.byte) +
-                        ")");
+    Json::JsonError jsonError;
+    std::optional<nlohmann::json> document = Json::Parse(jsonText, source, &jsonError);
+    if (!document) {
+        Debug::LogError("DeploySettings: " + source + " is not valid JSON (" + jsonError.message + ")");
         Clear();
         return false;
     }
+    nlohmann::json parsed = std::move(*document);
     if (!parsed.is_object()) {
         Debug::LogError("DeploySettings: " + source + " must hold one JSON object");
         Clear();
@@ -108,7 +108,7 @@ std::vector<std::string> DeploySettings::GetList(const std::string& name) {
     if (auto env = FromEnvironment(name)) {
         const std::string text = Trim(*env);
         if (!text.empty() && text.front() == '[') {
-            value = nlohmann::json::parse(text, nullptr, false);
+            value = Json::Parse(text, name).value_or(nlohmann::json());
         } else {
             std::stringstream parts(text);
             std::string part;

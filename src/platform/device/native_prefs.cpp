@@ -11,6 +11,7 @@
 #include "base/exceptions.h"
 #include "platform/device/atomic_file.h"
 #include "platform/engine/debug.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform {
 namespace {
@@ -41,10 +42,11 @@ json Load(const fs::path& path) {
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    json parsed = json::parse(buffer.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    const std::optional<json> document = Json::Parse(buffer.str(), path.string());
+    if (!document || !document->is_object()) {
         throw System::IOException(path.string() + " is not a JSON object");
     }
+    const json& parsed = *document;
     for (const auto& [key, value] : parsed.items()) {
         if (!value.is_string()) {
             throw System::IOException(path.string() + ": the value of \"" + key + "\" is not a text");

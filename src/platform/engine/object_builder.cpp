@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_info.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform {
 namespace {
@@ -262,14 +263,14 @@ BuildResult Fail(const std::string& source, const BuildError& error) {
 }  // namespace
 
 BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::string& source) {
-    json document;
-    try {
-        document = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
+    Json::JsonError jsonError;
+    std::optional<json> parsed = Json::Parse(jsonText, source, &jsonError);
+    if (!parsed) {
         BuildResult result;
-        result.error = fmt::format("{}: invalid JSON at byte {}", source, e.byte);
+        result.error = jsonError.message;
         return result;
     }
+    json document = std::move(*parsed);
     BuildResult result;
     try {
         if (!document.is_object()) {

@@ -9,26 +9,27 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object_builder.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform {
 
 std::optional<ObjectTemplate> ObjectTemplate::Parse(std::string_view jsonText, std::string source,
                                                     std::string* error) {
-    try {
-        nlohmann::json document = nlohmann::json::parse(jsonText);
-        if (!document.is_object()) {
-            if (error != nullptr) {
-                *error = source + ": a template must be a JSON object";
-            }
-            return std::nullopt;
-        }
-        return ObjectTemplate(std::move(document), std::move(source));
-    } catch (const nlohmann::json::parse_error& e) {
+    Json::JsonError jsonError;
+    std::optional<nlohmann::json> document = Json::Parse(jsonText, source, &jsonError);
+    if (!document) {
         if (error != nullptr) {
-            *error = fmt::format("{}: invalid JSON at byte {}", source, e.byte);
+            *error = jsonError.message;
         }
         return std::nullopt;
     }
+    if (!document->is_object()) {
+        if (error != nullptr) {
+            *error = source + ": a template must be a JSON object";
+        }
+        return std::nullopt;
+    }
+    return ObjectTemplate(std::move(*document), std::move(source));
 }
 
 std::optional<ObjectTemplate> ObjectTemplate::Load(const std::string& path, std::string* error) {

@@ -1,0 +1,52 @@
+#include "platform/json/json_reader.h"
+
+namespace Platform::Json {
+namespace {
+
+// nlohmann's id of "number overflow": the text was a number, but none that a double can hold.
+constexpr int NUMBER_OVERFLOW_ID = 406;
+
+std::optional<nlohmann::json> Refuse(JsonError* error, JsonRefusal reason, std::string message) {
+    if (error != nullptr) {
+        *error = {reason, std::move(message)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> Parse(std::string_view text, std::string_view source, JsonError* error,
+                                    int maxDepth) {
+    bool tooDeep = false;
+    // The callback counts the top level as depth 0. Values below the limit are dropped as the parser meets
+    // them, so a deep document costs no memory either.
+    const nlohmann::json::parser_callback_t limitDepth = [&](int depth, nlohmann::json::parse_event_t,
+                                                             nlohmann::json&) {
+        if (depth >= maxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    };
+    try {
+        nlohmann::json document = nlohmann::json::parse(text, limitDepth);
+        if (tooDeep) {
+            return Refuse(
+                error, JsonRefusal::TooDeep,
+                std::string(source) + ": nested deeper than " + std::to_string(maxDepth) + " levels");
+        }
+        return document;
+    } catch (const nlohmann::json::parse_error& e) {
+        return Refuse(error, JsonRefusal::Malformed,
+                      std::string(source) + ": invalid JSON at byte " + std::to_string(e.byte));
+    } catch (const nlohmann::json::exception& e) {
+        if (e.id == NUMBER_OVERFLOW_ID) {
+            return Refuse(error, JsonRefusal::NumberOutOfRange,
+                          std::string(source) + ": holds a number no double can hold");
+        }
+        return Refuse(error, JsonRefusal::Malformed,
+                      std::string(source) + ": invalid JSON (" + e.what() + ")");
+    }
+}
+
+}  // namespace Platform::Json
