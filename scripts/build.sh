@@ -12,15 +12,21 @@ Usage() {
 
 (($# == 1)) || Usage
 config="$1"
+# Line tables only (-g1): stack traces, sanitizer reports and profiles keep their files and lines, and the trees
+# build in two thirds of the time that full debug information takes. Configure a tree of your own with -g to
+# inspect variables in a debugger.
+debugInfo=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1")
 case "$config" in
     release)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSHELL_WERROR=ON)
         ;;
     asan)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug "-DREELSHELL_SANITIZE=address,undefined" -DREELSHELL_BUILD_BENCH=OFF)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug -DREELSHELL_WERROR=ON "-DREELSHELL_SANITIZE=address,undefined"
+            -DREELSHELL_BUILD_BENCH=OFF)
         ;;
     tsan)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug -DREELSHELL_SANITIZE=thread -DREELSHELL_BUILD_BENCH=OFF)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug -DREELSHELL_WERROR=ON -DREELSHELL_SANITIZE=thread -DREELSHELL_BUILD_BENCH=OFF)
         ;;
     *)
         Usage
@@ -31,7 +37,7 @@ buildDir="build/$config"
 
 # A tree whose first configure failed has a cache but no build.ninja; configure that one again.
 if [[ ! -f "$buildDir/build.ninja" ]]; then
-    cmake -S . -B "$buildDir" -G Ninja "${cmakeArgs[@]}"
+    cmake -S . -B "$buildDir" -G Ninja "${cmakeArgs[@]}" "${debugInfo[@]}"
 fi
 
 # The build runs the test programs to list their tests. ThreadSanitizer of this compiler cannot map its shadow

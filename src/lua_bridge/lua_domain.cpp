@@ -9,11 +9,14 @@
 #include "lua_bridge/zlua_exceptions.h"
 #include "lua_bridge/zlua_utility_table.h"
 #include "platform/engine/debug.h"
+#include "platform/engine/realtime_loop.h"
 
 namespace ZLua {
 namespace {
 
 constexpr const char* HandlerName = "__zluaErrorHandler";
+// About a millisecond of script; the check is one atomic load.
+constexpr int INTERRUPT_CHECK_INSTRUCTIONS = 1'000'000;
 
 // Runs once in every new state, after the host globals exist. Locals capture what the handler and the
 // searcher use, so scripts that replace `debug`, `string` or `load` later do not break them.
@@ -52,8 +55,42 @@ local function searcher(name)
     return chunk, chunkName
 end
 
+-- Modules come from the preload table (the native modules) and the verified bundles only: a file that
+-- happens to lie on a search path (a Lua file, or a native library) must never run.
 local searchers = package.searchers or package.loaders
-insert(searchers, 2, searcher)
+local preload = searchers[1]
+for i = #searchers, 1, -1 do
+    searchers[i] = nil
+end
+searchers[1] = preload
+searchers[2] = searcher
+package.path = ""
+package.cpath = ""
+
+-- Text chunks only, as for modules: a corrupted precompiled chunk crashes the VM. The argument count is kept,
+-- since an explicit nil environment differs from none.
+local rawload, rawloadfile, select = load, loadfile, select
+G.load = function(...)
+    local chunk, name, _, env = ...
+    if select("#", ...) >= 4 then
+        return rawload(chunk, name, "t", env)
+    end
+    return rawload(chunk, name, "t")
+end
+G.loadfile = function(...)
+    local file, _, env = ...
+    if select("#", ...) >= 3 then
+        return rawloadfile(file, "t", env)
+    end
+    return rawloadfile(file, "t")
+end
+G.dofile = function(file)
+    local chunk, err = rawloadfile(file, "t")
+    if not chunk then
+        error(err, 0)
+    end
+    return chunk()
+end
 )lua";
 
 struct Lookup {
@@ -218,6 +255,19 @@ int BuildTrampoline(lua_State* L) {
     return 0;
 }
 
+// Runs every INTERRUPT_CHECK_INSTRUCTIONS instructions: a script stuck in a loop would otherwise outlive a
+// quit signal, which the frame loop only reads between frames.
+void InterruptHook(lua_State* L, lua_Debug* ar) {
+    if (!Platform::QuitSignalScope::QuitSignalled()) {
+        return;
+    }
+    // The position of the stuck code, which the hook's own frame would not give.
+    if (lua_getinfo(L, "Sl", ar) != 0 && ar->currentline > 0) {
+        luaL_error(L, "%s:%d: script interrupted: the app is quitting", ar->short_src, ar->currentline);
+    }
+    luaL_error(L, "script interrupted: the app is quitting");
+}
+
 int Panic(lua_State* L) {
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(no message)";
     Platform::Debug::LogError(fmt::format("[ZLua] unprotected error in the script VM: {}", message));
@@ -304,6 +354,7 @@ LuaDomain::LuaDomain(intptr_t id, LuaModuleLoader loader) : id_(id), loader_(std
     *static_cast<LuaDomain**>(lua_getextraspace(state_.get())) = this;
     lua_atpanic(state_.get(), &Panic);
     lua_setwarnf(state_.get(), &Warn, this);
+    lua_sethook(state_.get(), &InterruptHook, LUA_MASKCOUNT, INTERRUPT_CHECK_INSTRUCTIONS);
     Build();
 }
 

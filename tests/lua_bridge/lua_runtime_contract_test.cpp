@@ -12,6 +12,7 @@
 
 using Framework::GLuaEnv;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 namespace LuaTest {
@@ -107,7 +108,7 @@ TEST_F(RuntimeContractTest, RemovedErrorHandlerIsReportedUntilTheDomainIsRebuilt
 }
 
 TEST_F(RuntimeContractTest, SearcherSitsAfterThePreloadSearcherAndNamesChunksByPath) {
-    EXPECT_EQ(Eval("return #package.searchers"), "5");
+    EXPECT_EQ(Eval("return #package.searchers"), "2") << "the file-system searchers are gone";
     AddModule("Common.Tools.event",
               "return { name = (...), file = select(2, ...), src = debug.getinfo(1, 'S').source }");
     Require("Common.Tools.event");
@@ -120,11 +121,11 @@ TEST_F(RuntimeContractTest, SearcherSitsAfterThePreloadSearcherAndNamesChunksByP
     EXPECT_EQ(Eval("return require('Shadowed')"), "preloaded");
 }
 
-TEST_F(RuntimeContractTest, UnknownModuleFallsThroughToTheRemainingSearchers) {
+TEST_F(RuntimeContractTest, UnknownModuleIsNotFoundWithoutLookingAtTheFileSystem) {
     const std::string message = MessageOf<ZLua::LuaScriptException>([&] { Require("No.Such.Module"); });
     EXPECT_THAT(message, HasSubstr("module 'No.Such.Module' not found"));
     EXPECT_THAT(message, HasSubstr("no field package.preload['No.Such.Module']"));
-    EXPECT_THAT(message, HasSubstr("no file"));
+    EXPECT_THAT(message, Not(HasSubstr("no file")));
     EXPECT_EQ(
         log.Count(Platform::LogType::Error,
                   "Load lua script failed : No/Such/Module.lua, You should preload assetbundle first!!!"),

@@ -28,7 +28,6 @@ class AesCbc {
         return (plaintextBytes / BLOCK_SIZE + 1) * BLOCK_SIZE;
     }
 
-
     std::vector<uint8_t> Encrypt(std::span<const uint8_t> plaintext) const;
     // Throws CryptoException when the length is not a positive multiple of 16 or the padding is bad.
     std::vector<uint8_t> Decrypt(std::span<const uint8_t> ciphertext) const;

@@ -61,7 +61,6 @@ class MonoBehaviour : public Behaviour {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-
   private:
     friend class Engine;
     friend class Behaviour;

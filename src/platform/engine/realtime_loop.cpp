@@ -14,9 +14,18 @@ namespace Platform {
 namespace {
 
 std::atomic<int> g_signal{0};
+std::atomic<bool> g_signalled{false};
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Only async-signal-safe calls: the second signal is delivered again with its default action, which ends the
+// process with that signal's status.
 extern "C" void OnQuitSignal(int signal) {
+    if (g_signalled.exchange(true)) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     g_signal.store(signal);
 }
 
@@ -27,6 +36,7 @@ struct sigaction g_oldTerm {};
 
 QuitSignalScope::QuitSignalScope() {
     g_signal.store(0);
+    g_signalled.store(false);
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -37,6 +47,10 @@ QuitSignalScope::QuitSignalScope() {
 QuitSignalScope::~QuitSignalScope() {
     sigaction(SIGINT, &g_oldInt, nullptr);
     sigaction(SIGTERM, &g_oldTerm, nullptr);
+}
+
+bool QuitSignalScope::QuitSignalled() {
+    return g_signalled.load();
 }
 
 int EffectiveFrameRate(int targetFrameRate) {

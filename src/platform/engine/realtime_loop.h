@@ -16,11 +16,16 @@ struct RealtimeLoopOptions {
     bool handleSignals = true;
 };
 
-// While it lives, SIGINT and SIGTERM only ask the frame loop to quit through the application-quit event.
+// While it lives, the first SIGINT or SIGTERM asks the frame loop to quit through the application-quit event;
+// a second one ends the process at once, as the signal would (a run that does not stop can always be
+// stopped).
 class QuitSignalScope {
   public:
     QuitSignalScope();
     ~QuitSignalScope();
+    // True from the first signal on; safe from any thread. Work that may run long within one frame (a stuck
+    // script) checks it, since the loop reads signals only between frames.
+    static bool QuitSignalled();
     QuitSignalScope(const QuitSignalScope&) = delete;
     QuitSignalScope& operator=(const QuitSignalScope&) = delete;
 };

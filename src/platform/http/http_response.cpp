@@ -1,5 +1,3 @@
 #include "platform/http/http_response.h"
 
-namespace Platform {
-
-}  // namespace Platform
+namespace Platform {}  // namespace Platform

@@ -23,7 +23,6 @@ enum class HttpFailure {
     DataProcessing,
 };
 
-
 struct HttpResponse {
     // 0 when no status line arrived.
     long statusCode = 0;

@@ -28,7 +28,6 @@ class StatusLineRenderer {
     // Leaves the last state on screen and moves to a new line, so later output does not overwrite it.
     void Finish();
 
-
     // The text with every control character turned into a space (a text could otherwise move the cursor
     // or send escape sequences to the terminal) and every run of digits into one "#".
     static std::string Wording(std::string_view text);
