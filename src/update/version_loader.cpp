@@ -12,6 +12,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/time.h"
 #include "platform/http/http_client.h"
+#include "platform/http/url_transport.h"
 #include "services/report_center.h"
 
 namespace Framework {
@@ -45,14 +46,26 @@ std::optional<VersionInfo> ParseRecord(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> VersionLoader::Roots() {
+    const bool allowInsecure = Platform::DeploySettings::GetOr(AllowInsecureRootsSetting, "") == "true";
     std::vector<std::string> roots;
     for (std::string root : Platform::DeploySettings::GetList(RootsSetting)) {
         while (!root.empty() && root.back() == '/') {
             root.pop_back();
         }
-        if (!root.empty()) {
-            roots.push_back(std::move(root));
+        if (root.empty()) {
+            continue;
         }
+        if (!Platform::UrlTransport::IsProtected(root)) {
+            if (!allowInsecure) {
+                Platform::Debug::LogError("LoadVersions: CDN root " + root +
+                                          " refused: neither https nor loopback (the deployment setting " +
+                                          AllowInsecureRootsSetting + " allows it)");
+                continue;
+            }
+            Platform::Debug::LogWarning("LoadVersions: WARNING: CDN root " + root +
+                                        " is plain http: scripts and their digests arrive unauthenticated");
+        }
+        roots.push_back(std::move(root));
     }
     return roots;
 }

@@ -18,10 +18,14 @@ class VersionLoader {
     VersionLoader() = delete;
 
     static constexpr const char* RootsSetting = "cdn_roots";
+    // "true" lets plain http roots outside loopback through, with a warning at every start: the versionlist
+    // and the digests that guard every script would travel unauthenticated.
+    static constexpr const char* AllowInsecureRootsSetting = "allow_insecure_cdn";
     static constexpr const char* PlatformFolder = "Android";
     static constexpr double TIMEOUT_SECONDS = 10;
 
-    // The deployment's CDN roots without trailing "/", empty entries dropped.
+    // The deployment's CDN roots without trailing "/", empty entries dropped; a root that is neither https
+    // nor loopback is refused with an error line unless the deployment allows insecure roots.
     static std::vector<std::string> Roots();
     // UTC milliseconds since the epoch, from the engine clock.
     static int64_t Now();

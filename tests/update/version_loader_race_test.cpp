@@ -86,6 +86,25 @@ TEST_F(VersionLoaderRaceTest, UrlCarriesRootPlatformAndTimestampAndRootsLoseTrai
               (std::vector<std::string>{"https://a.test/zub/res", "https://b.test/r"}));
 }
 
+TEST_F(VersionLoaderRaceTest, PlainHttpRootsOutsideLoopbackNeedTheDeploymentsLeave) {
+    const std::string roots =
+        R"("cdn_roots": ["http://cdn.example.com/res", "https://cdn.example.com/res", "http://127.0.0.1:9/r",
+                         "http://localhost/r", "HTTP://[::1]:8/r", "ftp://cdn.example.com/r"])";
+    Platform::DeploySettings::LoadFromText("{" + roots + "}");
+    EXPECT_EQ(VersionLoader::Roots(),
+              (std::vector<std::string>{"https://cdn.example.com/res", "http://127.0.0.1:9/r",
+                                        "http://localhost/r", "HTTP://[::1]:8/r"}));
+    EXPECT_EQ(log.Count(LogType::Error, "LoadVersions: CDN root http://cdn.example.com/res refused"), 1u);
+    EXPECT_EQ(log.Count(LogType::Error, "LoadVersions: CDN root ftp://cdn.example.com/r refused"), 1u);
+
+    Platform::DeploySettings::LoadFromText("{" + roots + R"(, "allow_insecure_cdn": "true"})");
+    log.Clear();
+    EXPECT_EQ(VersionLoader::Roots().size(), 6u);
+    EXPECT_EQ(log.Count(LogType::Warning,
+                        "LoadVersions: WARNING: CDN root http://cdn.example.com/res is plain http"),
+              1u);
+}
+
 TEST_F(VersionLoaderRaceTest, FirstRootFailingAtOnceLosesToASlowerSecondThatSucceeds) {
     UseRoots({"/a", "/b"});
     Serve("/a", {.status = 500, .body = "down"});
