@@ -12,6 +12,8 @@
 #include "platform/engine/debug.h"
 #include "platform/json/json_reader.h"
 
+extern char** environ;
+
 namespace Platform {
 namespace {
 
@@ -150,21 +152,40 @@ bool DeploySettings::IsSecret(const std::string& name) {
 }
 
 std::string DeploySettings::DescribeForLog() {
-    std::lock_guard lock(g_mutex);
+    nlohmann::json settings;
+    {
+        std::lock_guard lock(g_mutex);
+        settings = g_settings;
+    }
     std::string out;
-    for (const auto& [name, value] : g_settings.items()) {
+    for (const auto& [name, value] : settings.items()) {
         if (!out.empty()) {
             out += ", ";
         }
-        std::string text = IsSecret(name) ? std::string("***") : TextOf(value);
+        const std::optional<std::string> overridden = FromEnvironment(name);
+        std::string text = IsSecret(name) ? std::string("***") : overridden ? *overridden : TextOf(value);
         // Addresses may carry an access token in their query: show them without it.
         if (const size_t query = text.find('?');
             query != std::string::npos && text.find("://") != std::string::npos) {
             text = text.substr(0, query) + "?***";
         }
-        out += name + "=" + text;
+        out += name + "=" + text + (overridden ? " (env)" : "");
     }
     return out;
+}
+
+std::vector<std::string> DeploySettings::ChildEnvironment() {
+    constexpr std::string_view PREFIX = "REELSHELL_";
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (name.starts_with(PREFIX) && IsSecret(std::string(name.substr(PREFIX.size())))) {
+            continue;
+        }
+        entries.emplace_back(text);
+    }
+    return entries;
 }
 
 }  // namespace Platform

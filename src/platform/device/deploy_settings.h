@@ -29,8 +29,12 @@ class DeploySettings {
     static std::string EnvironmentName(const std::string& name);
     // Whether a setting's name marks it as a secret ("token", "key", "secret", "password", "iv", "auth").
     static bool IsSecret(const std::string& name);
-    // The names and values, secrets replaced by "***", for a start-up log line.
+    // The names and the values in force (an environment override wins and is marked "(env)"), secrets
+    // replaced by "***", for a start-up log line.
     static std::string DescribeForLog();
+    // The process environment as "NAME=value" entries, without the variables that override secret settings:
+    // what a child process (an opener program) may inherit.
+    static std::vector<std::string> ChildEnvironment();
 };
 
 }  // namespace Platform

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "base/exceptions.h"
+#include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
-
-extern char** environ;
 
 namespace Platform {
 namespace {
@@ -69,8 +68,15 @@ std::shared_future<int> OpenerProgram::Launch(const std::string& program, const 
     std::string programArg = program;
     std::string urlArg = argument;
     std::vector<char*> argv = {programArg.data(), urlArg.data(), nullptr};
+    // The deployment's secrets may sit in the environment; the opener is someone else's program.
+    std::vector<std::string> environment = DeploySettings::ChildEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, program.c_str(), actions.Get(), nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, program.c_str(), actions.Get(), nullptr, argv.data(), envp.data());
     if (error != 0) {
         throw System::IOException("cannot start " + program + ": " + std::generic_category().message(error));
     }

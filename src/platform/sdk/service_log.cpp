@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/device/private_file.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/time.h"
@@ -48,9 +49,7 @@ void ServiceLog::Write(const std::string& service, const std::string& call, nloh
     if (path.empty()) {
         return;
     }
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << text;
-    if (!out) {
+    if (!PrivateFile::Append(path, text)) {
         Debug::LogWarning("ServiceLog: cannot append to " + path);
     }
 }

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
+#include "platform/device/private_file.h"
 #include "platform/engine/debug.h"
 
 namespace Platform {
@@ -168,6 +169,9 @@ bool MeansUnusableFile(int code) {
 }
 
 Connection Connect(const std::string& path) {
+    // SQLite gives its journal files the database file's mode, so they are private too. A failure here is
+    // left to the open below, which reports it.
+    PrivateFile::Prepare(path);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -136,5 +136,37 @@ TEST_F(AppActionsTest, TheExitStatusOfTheOpenerIsReportedNotAwaited) {
     EXPECT_EQ(Finish(OpenerProgram::Launch((dir / "killed.sh").string(), "x")), 128 + 9);
 }
 
+// Secrets of the deployment may be given through the environment; an opener is someone else's program and
+// gets the environment without them.
+TEST_F(AppActionsTest, TheOpenerNeverInheritsSecretSettings) {
+    env_.Set("REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML", "<RSAKeyValue>secret</RSAKeyValue>");
+    env_.Set("REELSHELL_SOCKET_IV", "0123456789abcdef");
+    env_.Set("REELSHELL_ADJUST_APP_TOKEN", "tok");
+    env_.Set("REELSHELL_CDN_ROOTS", "https://cdn.test");
+    WriteFile(dir / "env.sh", "#!/bin/sh\nenv > \"$(dirname \"$0\")/env.out\"\n");
+    fs::permissions(dir / "env.sh", fs::perms::owner_all);
+    EXPECT_EQ(Finish(OpenerProgram::Launch((dir / "env.sh").string(), "x")), 0);
+    const std::string environment = ReadFile(dir / "env.out");
+    for (const char* secret : {"REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML", "REELSHELL_SOCKET_IV",
+                               "REELSHELL_ADJUST_APP_TOKEN", "secret", "0123456789abcdef"}) {
+        EXPECT_EQ(environment.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(environment.find("REELSHELL_CDN_ROOTS=https://cdn.test"), std::string::npos);
+    EXPECT_NE(environment.find("PATH="), std::string::npos) << "the rest of the environment is kept";
+}
+
+TEST_F(AppActionsTest, TheStartUpLineShowsTheValuesInForceWithoutSecrets) {
+    ASSERT_TRUE(DeploySettings::LoadFromText(
+        R"({"cdn_roots": ["http://127.0.0.1:1"], "socket_iv": "abc", "bi_callback_url": "http://h/c?token=t"})"));
+    env_.Set("REELSHELL_CDN_ROOTS", "https://from.env");
+    env_.Set("REELSHELL_SOCKET_IV", "from-env-secret");
+    const std::string line = DeploySettings::DescribeForLog();
+    EXPECT_NE(line.find("cdn_roots=https://from.env (env)"), std::string::npos) << line;
+    EXPECT_NE(line.find("socket_iv=*** (env)"), std::string::npos) << line;
+    EXPECT_NE(line.find("bi_callback_url=http://h/c?***"), std::string::npos) << line;
+    EXPECT_EQ(line.find("from-env-secret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("abc"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace Platform
