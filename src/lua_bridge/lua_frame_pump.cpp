@@ -24,6 +24,7 @@ void LuaFramePump::EnsureRegistered() {
     // The engine has no hidden objects; the bracketed name keeps the pump apart from the game's objects.
     Platform::GameObject* go = Platform::GameObject::Create(ObjectName);
     Platform::Object::DontDestroyOnLoad(go);
+    go->SetHostOnly();
     s_engine = Platform::Engine::CurrentOrNull();
     _instance = go->AddComponent<LuaFramePump>();
 }

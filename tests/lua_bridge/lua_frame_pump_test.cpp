@@ -55,16 +55,27 @@ TEST_F(LuaFramePumpTest, PumpSurvivesSceneLoadsAndIsRecreatedWhenDestroyed) {
     ASSERT_TRUE(engine->LoadSceneNow("Lobby"));
     Frame();
     EXPECT_EQ(ZLua::LuaFramePump::Instance(), pump);
-    EXPECT_NE(Platform::GameObject::Find("[ZLua] FramePump"), nullptr);
 
     ZLua::LuaFramePump::Unregister();
     Frame();
-    EXPECT_EQ(Platform::GameObject::Find("[ZLua] FramePump"), nullptr);
+    EXPECT_EQ(ZLua::LuaFramePump::Instance(), nullptr);
     // The next reset request brings it back, and its end-of-frame rebuild runs.
     const intptr_t before = ZLua::ZLuaNative::Domain().Id();
     ASSERT_TRUE(RunToEnd(GLuaEnv::Reset()));
     EXPECT_NE(ZLua::LuaFramePump::Instance(), nullptr);
     EXPECT_NE(ZLua::ZLuaNative::Domain().Id(), before);
+}
+
+// Scripts look objects up by name (GameObject.Find); the pump is out of their reach, so that no script can
+// destroy it and leave released references piling up.
+TEST_F(LuaFramePumpTest, ScriptsCannotFindThePump) {
+    ASSERT_NE(ZLua::LuaFramePump::Instance(), nullptr);
+    EXPECT_EQ(Platform::GameObject::Find("[ZLua] FramePump"), nullptr);
+    EXPECT_EQ(Platform::GameObject::Find("/[ZLua] FramePump"), nullptr);
+    Platform::GameObject* visible = Platform::GameObject::Create("[ZLua] FramePump");
+    EXPECT_EQ(Platform::GameObject::Find("[ZLua] FramePump"), visible)
+        << "an object of the scripts' own is found";
+    Platform::Object::Destroy(visible);
 }
 
 TEST_F(LuaFramePumpTest, RegistryDoesNotGrowOverManyHandlesAndResets) {

@@ -66,6 +66,9 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
     for (const auto& scene : engine->Scenes()) {
         for (const auto& root : scene->RootObjects()) {
+            if (root->IsHostOnly()) {
+                continue;
+            }
             if (!isPath) {
                 if (GameObject* found = FindByName(*root, nameOrPath)) {
                     return found;

@@ -22,7 +22,7 @@ class GameObject final : public Object {
     // Creates an active root object in the active scene.
     static GameObject* Create(std::string name);
     // Finds an active object by name, or by a path from a root ("UIRoot/Layers/BootLayer"), in every
-    // loaded scene including the persistent one.
+    // loaded scene including the persistent one. Host-only trees are never found.
     static GameObject* Find(std::string_view nameOrPath);
 
     // The first component of type T among the loaded scenes' objects (the persistent ones included).
@@ -35,6 +35,11 @@ class GameObject final : public Object {
 
     const TypeInfo& GetTypeInfo() const override;
     static const TypeInfo& StaticType();
+
+    // A root that the host keeps for itself (the script bridge's frame pump): scripts look objects up by
+    // name, and must not be able to reach, and so destroy, this one.
+    void SetHostOnly() { hostOnly_ = true; }
+    bool IsHostOnly() const { return hostOnly_; }
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const;
@@ -134,6 +139,7 @@ class GameObject final : public Object {
     }
 
     bool activeSelf_ = true;
+    bool hostOnly_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
