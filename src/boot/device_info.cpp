@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "boot/define.h"
 #include "platform/device/locale_info.h"
 #include "platform/device/time_zone_info.h"
+#include "platform/engine/screen_metrics.h"
 
 namespace Framework {
 
@@ -23,7 +23,8 @@ std::string DeviceInfo::GetTimezone(std::chrono::seconds utcOffset) {
 }
 
 std::string DeviceInfo::GetScreenResolution() {
-    return std::to_string(Define::StandardWidth) + "x" + std::to_string(Define::StandardHeight);
+    return std::to_string(Platform::ScreenMetrics::Width()) + "x" +
+           std::to_string(Platform::ScreenMetrics::Height());
 }
 
 }  // namespace Framework

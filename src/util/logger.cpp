@@ -37,8 +37,9 @@ void Logger::LogStackTrace(std::string_view str) {
 }
 
 std::string Logger::useMemory() {
+    // Large blocks (most of a big script heap) are mapped by themselves and counted apart from the arena's.
     const struct mallinfo2 info = mallinfo2();
-    return fmt::format("{} mb", info.uordblks / BYTES_PER_MB);
+    return fmt::format("{} mb", (info.uordblks + info.hblkhd) / BYTES_PER_MB);
 }
 
 void Logger::WriteInfo(std::string_view text) {

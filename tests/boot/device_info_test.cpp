@@ -1,4 +1,5 @@
 #include "boot/device_info.h"
+#include "platform/engine/screen_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,12 @@ TEST(DeviceInfoTest, TimezoneAndLanguageFollowTheEnvironment) {
     env.Set("LANG", "C");
     EXPECT_EQ(DeviceInfo::GetLanguage(), "");
     EXPECT_EQ(DeviceInfo::GetScreenResolution(), "1280x720");
+}
+
+TEST(DeviceInfoTest, ScreenResolutionIsTheScreensNotTheDesignSize) {
+    Platform::ScreenMetrics::SetResolution(720, 1600);
+    EXPECT_EQ(DeviceInfo::GetScreenResolution(), "720x1600");
+    Platform::ScreenMetrics::Reset();
 }
 
 }  // namespace

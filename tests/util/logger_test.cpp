@@ -139,20 +139,19 @@ TEST(LoggerTest, StackTraceStartsWithTheTextAndListsOneLinePerFrame) {
     }
 }
 
-TEST(LoggerTest, UseMemoryReportsWholeMegabytesOfTheUsedHeap) {
-    // Hold a block big enough to move the count by whole megabytes, so the reading is not all noise.
-    const std::vector<char> block(8u * 1048576u, 'x');
-    const size_t before = mallinfo2().uordblks / 1048576;
+TEST(LoggerTest, UseMemoryCountsLargeBlocksInWholeMegabytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators keep no malloc statistics";
+#endif
+    // A block this large is mapped by itself, as most of a big script heap is; the count used to miss it.
+    const std::vector<char> block(64u * 1048576u, 'x');
     const std::string reading = Logger::useMemory();
-    const size_t after = mallinfo2().uordblks / 1048576;
     ASSERT_TRUE(reading.ends_with(" mb")) << reading;
     const std::string number = reading.substr(0, reading.size() - 3);
     ASSERT_FALSE(number.empty());
     ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << reading;
-    const size_t value = std::stoul(number);
-    EXPECT_GE(value, std::min(before, after));
-    EXPECT_LE(value, std::max(before, after));
-    EXPECT_GT(block.size(), 0u);
+    EXPECT_GE(std::stoul(number), 64u) << reading;
+    EXPECT_EQ(block.back(), 'x');
 }
 
 TEST(LoggerTest, ContextFieldsStartWithTheirDefaultsAndKeepWhatIsSet) {

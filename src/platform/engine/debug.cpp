@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
+#include "base/printable_text.h"
 #include "platform/engine/stack_trace.h"
 
 namespace Platform {
@@ -61,9 +62,10 @@ void Debug::Write(LogType type, std::string_view message) {
     // Skip Write and its public caller so the trace starts where the entry was logged.
     const std::string stackTrace = CarriesStackTrace(type) ? FormatStackTrace(CaptureStackTrace(2)) : "";
     if (g_consoleEnabled.load(std::memory_order_relaxed)) {
-        const std::string line = fmt::format("{} [{}] {}\n", UtcStamp(), LogTypeName(type), text);
+        const std::string line =
+            fmt::format("{} [{}] {}\n", UtcStamp(), LogTypeName(type), PrintableText::Escape(text));
         std::lock_guard lock(g_consoleMutex);
-        std::fputs(line.c_str(), stderr);
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     LogMessageReceived().Invoke(text, stackTrace, type);
 }
