@@ -41,7 +41,7 @@ std::string AppUsage() {
            "  --data DIR     the persistent data directory (default: $XDG_DATA_HOME/reelshell,\n"
            "                 or ~/.local/share/reelshell)\n"
            "  --frames N     quit after N frames (default: run until SIGINT or SIGTERM)\n"
-           "  --fps N        target frame rate (default: 60)\n";
+           "  --fps N        run at N frames per second whatever the game sets (default: the game's, 60)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {

@@ -12,7 +12,8 @@ struct AppOptions {
     std::string packageDir;  // the app package to boot
     std::string dataDir;     // the persistent data directory
     int64_t frames = -1;     // quit after this many frames; -1: run until a signal or the game quits
-    int fps = 60;            // target frame rate of the frame loop
+    // The frame loop's rate whatever the game sets (the boot sets 60); nothing: the game's rate.
+    std::optional<int> fps;
     bool help = false;
 };
 

@@ -61,7 +61,6 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Framework::BootSkinLoader::Install();
     Framework::InstallGameStartSteps();
     Framework::RegisterResUpdate();
-    Platform::Application::SetTargetFrameRate(options.fps);
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
@@ -74,6 +73,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     }
     Platform::RealtimeLoopOptions loop;
     loop.maxFrames = options.frames;
+    loop.fixedFrameRate = options.fps.value_or(0);
     loop.handleSignals = false;
     const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
     Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));

@@ -17,12 +17,12 @@ TEST(AppOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options->fps, 30);
 }
 
-TEST(AppOptionsTest, DefaultsRunUntilStoppedAtSixtyFrames) {
+TEST(AppOptionsTest, DefaultsRunUntilStoppedAtTheGamesFrameRate) {
     std::string error;
     const auto options = ParseAppOptions({}, error);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->frames, -1);
-    EXPECT_EQ(options->fps, 60);
+    EXPECT_FALSE(options->fps);
     EXPECT_EQ(options->packageDir, "package");
     EXPECT_FALSE(options->dataDir.empty());
 }

@@ -134,8 +134,9 @@ TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
     TestSupport::HttpTestServer collector;
     collector.SetResponse("/bi/collect", {.status = 200, .body = "{}"});
 
+    // At 240 frames per second, whatever the boot sets, the run takes two seconds rather than eight.
     const RunResult run = RunReelshell(
-        {"--package", REELSHELL_SAMPLE_PACKAGE, "--data", dir.Str(), "--frames", "240"},
+        {"--package", REELSHELL_SAMPLE_PACKAGE, "--data", dir.Str(), "--frames", "480", "--fps", "240"},
         {"REELSHELL_CDN_ROOTS=" + cdn.Url(""), "REELSHELL_BI_CALLBACK_URL=" + collector.Url("/bi/collect")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -147,9 +148,12 @@ TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
     // A frame line every 60 frames of the game, not one per frame.
     const std::vector<std::string> frames = LinesWith(run.output, "sample event: frame ");
     ASSERT_GE(frames.size(), 2u) << run.output;
-    EXPECT_LT(frames.size(), 4u) << run.output;
+    EXPECT_LE(frames.size(), 480u / 60u) << run.output;
     EXPECT_NE(frames[0].find("sample event: frame 60, "), std::string::npos) << frames[0];
     EXPECT_NE(frames[1].find("sample event: frame 120, "), std::string::npos) << frames[1];
+    // 60 frames at 240 per second are a quarter of a second of game time; at the boot's 60 they would be one.
+    const double gameSeconds = std::stod(frames[0].substr(frames[0].find("frame 60, ") + 10));
+    EXPECT_LT(gameSeconds, 0.6) << frames[0];
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot requested after 120 frames").size(), 1u)
         << run.output;
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot").size(), 1u) << run.output;
@@ -158,7 +162,7 @@ TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: quit after ").size(), 1u) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "zLua").empty()) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Load lua script failed").empty()) << run.output;
-    EXPECT_NE(run.output.find("quit after 240 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("quit after 480 frames"), std::string::npos) << run.output;
 }
 
 // tools/devserver, built next to the test programs, as a child process on a free port; stopped with the

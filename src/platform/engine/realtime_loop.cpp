@@ -78,8 +78,10 @@ int64_t RunRealtimeLoop(Engine& engine, const RealtimeLoopOptions& options) {
             break;
         }
         // Fixed schedule, so frame times do not drift; after a stall the schedule restarts from now.
-        const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1.0 / EffectiveFrameRate(Application::TargetFrameRate())));
+        const int rate = options.fixedFrameRate > 0 ? options.fixedFrameRate
+                                                    : EffectiveFrameRate(Application::TargetFrameRate());
+        const auto interval =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
         deadline += interval;
         const auto now = Clock::now();
         if (deadline < now - interval) {

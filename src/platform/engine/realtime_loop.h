@@ -1,4 +1,5 @@
-// Runs the engine's frame loop in real time at Application::TargetFrameRate, for the executable.
+// Runs the engine's frame loop in real time at Application::TargetFrameRate (or a rate the command line
+// fixed), for the executable.
 // Ends through the application-quit event: after `maxFrames` frames, on SIGINT or SIGTERM, or when the
 // game quits by itself.
 #pragma once
@@ -11,6 +12,8 @@ class Engine;
 
 struct RealtimeLoopOptions {
     int64_t maxFrames = -1;  // -1: no limit
+    // Frames per second whatever the game sets as its target; 0: follow the target.
+    int fixedFrameRate = 0;
     // Installs the quit signal handlers for the loop's duration; off when the caller holds a
     // QuitSignalScope of its own (installed before the boot, so an early signal is not lost).
     bool handleSignals = true;
