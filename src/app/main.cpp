@@ -64,13 +64,17 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
-    // The engine's first scene, then the shell's entry, as on the phone.
-    if (engine.LoadSceneNow(Framework::Core::Boot::BootSceneName)) {
-        Framework::Core::Boot::OnAfterSceneLoad();  // the boot routine has no waits: it ends in this call
-        const auto micros =
-            std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - processStart).count();
-        Platform::Debug::Log(fmt::format("reelshell: boot done {:.3f} ms after start", micros / 1000.0));
+    // The engine's first scene, then the shell's entry, as on the phone. Without it there is nothing to run.
+    if (!engine.LoadSceneNow(Framework::Core::Boot::BootSceneName)) {
+        std::fprintf(stderr, "reelshell: the %s scene of %s cannot be loaded (the reason is logged above)\n",
+                     Framework::Core::Boot::BootSceneName, packageDir.c_str());
+        Framework::GLuaEnv::ResetForNewRun();
+        return 1;
     }
+    Framework::Core::Boot::OnAfterSceneLoad();  // the boot routine has no waits: it ends in this call
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - processStart).count();
+    Platform::Debug::Log(fmt::format("reelshell: boot done {:.3f} ms after start", micros / 1000.0));
     Platform::RealtimeLoopOptions loop;
     loop.maxFrames = options.frames;
     loop.fixedFrameRate = options.fps.value_or(0);

@@ -77,6 +77,28 @@ std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& path) {
     return lines;
 }
 
+// A package whose boot scene is damaged (an overflowing number, a nesting no stack survives) ends the run at
+// once with the reason, where it used to crash or idle with status 0.
+TEST(SampleBootTest, ADamagedBootSceneEndsTheRunWithItsReason) {
+    const std::filesystem::path fixtures =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "platform" / "json" / "fixtures";
+    for (const char* fixture : {"number_overflow.json", "nested_20000.json"}) {
+        SCOPED_TRACE(fixture);
+        TestSupport::TempDir dir;
+        std::filesystem::copy(REELSHELL_SAMPLE_PACKAGE, dir / "package", std::filesystem::copy_options::recursive);
+        std::filesystem::copy_file(fixtures / fixture, dir / "package" / "Scenes" / "Boot.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const RunResult run =
+            RunReelshell({"--package", (dir / "package").string(), "--data", (dir / "data").string(), "--frames",
+                          "30"},
+                         {});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("Scene 'Boot' couldn't be loaded: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("the Boot scene of "), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("quit after"), std::string::npos) << run.output;
+    }
+}
+
 TEST(SampleBootTest, SampleBootsReportsToTheCollectorAndQuitsCleanly) {
     TestSupport::TempDir dir;
     TestSupport::HttpTestServer collector;
