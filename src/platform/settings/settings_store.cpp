@@ -66,6 +66,14 @@ class UnusableFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The file of a newer build (the app was downgraded): not ours to change, and certainly not to set aside.
+class NewerSchemaError : public std::runtime_error {
+  public:
+    explicit NewerSchemaError(int64_t version)
+        : std::runtime_error(
+              fmt::format("schema version {}, newer than this build's {}", version, SchemaVersion)) {}
+};
+
 [[noreturn]] void ThrowSqlite(sqlite3* db, int code) {
     const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     throw SqliteError(code, message);
@@ -203,6 +211,9 @@ bool IsBlank(sqlite3* db) {
 
 void CheckSchema(sqlite3* db) {
     const int64_t version = QueryInt(db, "PRAGMA user_version");
+    if (version > SchemaVersion) {
+        throw NewerSchemaError(version);
+    }
     if (version != SchemaVersion) {
         throw UnusableFileError(fmt::format("unknown schema, version {}", version));
     }
@@ -252,7 +263,7 @@ void SyncDirectory(const fs::path& directory) {
     ::close(fd);
 }
 
-enum class OpenStatus { Opened, Unusable, Unavailable };
+enum class OpenStatus { Opened, Newer, Unusable, Unavailable };
 
 struct OpenResult {
     OpenStatus status = OpenStatus::Unavailable;
@@ -265,6 +276,33 @@ OpenResult Fail(OpenStatus status, std::string reason) {
     OpenResult result;
     result.status = status;
     result.reason = std::move(reason);
+    return result;
+}
+
+// What a build that knows only schema 1 can take from a newer file without changing it: the values, when the
+// settings table still has the columns it knows. No connection is kept.
+OpenResult ReadNewer(const std::string& path, std::string reason) {
+    OpenResult result = Fail(OpenStatus::Newer, std::move(reason));
+    try {
+        sqlite3* raw = nullptr;
+        const int rc =
+            sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        Connection db(raw);
+        if (rc != SQLITE_OK) {
+            return result;
+        }
+        Statement columns(db.get(), "SELECT name, type, pk FROM pragma_table_info('settings') ORDER BY cid");
+        std::string found;
+        while (columns.Step()) {
+            found += fmt::format("{} {} {};", columns.ColumnText(0), columns.ColumnText(1),
+                                 columns.ColumnInt64(2));
+        }
+        if (found.starts_with(ExpectedColumns)) {
+            result.values = LoadValues(db.get());
+        }
+    } catch (const SqliteError&) {
+        result.values.clear();
+    }
     return result;
 }
 
@@ -303,6 +341,8 @@ OpenResult OpenAndLoad(const std::string& path) {
         return Fail(fileIsBad ? OpenStatus::Unusable : OpenStatus::Unavailable, e.what());
     } catch (const UnusableFileError& e) {
         return Fail(OpenStatus::Unusable, e.what());
+    } catch (const NewerSchemaError& e) {
+        return ReadNewer(path, e.what());
     }
 }
 
@@ -447,7 +487,7 @@ bool SettingsStore::SavePending(Errors& errors) {
     if (!HasPendingChanges()) {
         return true;
     }
-    if (!db_ && !OpenDatabase(errors)) {
+    if (readOnly_ || (!db_ && !OpenDatabase(errors))) {
         return false;
     }
     std::string error;
@@ -464,6 +504,16 @@ bool SettingsStore::SavePending(Errors& errors) {
 
 bool SettingsStore::OpenDatabase(Errors& errors) {
     OpenResult result = OpenAndLoad(path_);
+    if (result.status == OpenStatus::Newer) {
+        readOnly_ = true;
+        errors.push_back(
+            fmt::format("Settings database \"{}\" was written by a newer build ({}); it is kept as it is and "
+                        "read-only: {} "
+                        "settings were read, and changes stay in memory without being saved",
+                        path_, result.reason, result.values.size()));
+        AdoptStoredValues(std::move(result.values));
+        return false;
+    }
     if (result.status == OpenStatus::Unusable) {
         if (!SetAside(result.reason, errors)) {
             return false;

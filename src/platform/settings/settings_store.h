@@ -98,6 +98,8 @@ class SettingsStore {
     std::unordered_set<std::string> pending_;
     // DeleteAll was called since the last Save: the stored rows go before pending_ is written.
     bool clearPending_ = false;
+    // The file belongs to a newer build: its values were read, nothing is ever written to it.
+    bool readOnly_ = false;
 };
 
 }  // namespace Platform

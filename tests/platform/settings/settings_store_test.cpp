@@ -310,6 +310,33 @@ void PrintTo(const UnusableCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// After a downgrade the file belongs to a newer build: it is read where it can be and never set aside or
+// written, so going back to the newer build finds every setting it had.
+TEST_F(SettingsStoreTest, AFileOfANewerBuildIsReadAndKeptUnchanged) {
+    WriteManyRows(path_, clock_);
+    RunSql(path_, "ALTER TABLE settings ADD COLUMN added_later TEXT; PRAGMA user_version = 2;");
+    const std::string original = ReadFile(path_);
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetString("key1", ""), std::string(200, 'b'));
+        const std::vector<std::string> errors = log_.Messages(LogType::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0],
+                    HasSubstr("written by a newer build (schema version 2, newer than this build's 1)"));
+        EXPECT_THAT(errors[0], HasSubstr("400 settings were read"));
+        store->SetString("key1", "changed by the older build");
+        EXPECT_FALSE(store->Save());
+        EXPECT_FALSE(store->Save());
+        EXPECT_EQ(store->GetString("key1", ""), "changed by the older build") << "the change lives in memory";
+        EXPECT_EQ(log_.Messages(LogType::Error).size(), 1u) << "said once, not at every save";
+    }
+    EXPECT_EQ(ReadFile(path_), original);
+    for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path())) {
+        EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(QueryInt(path_, "PRAGMA user_version"), 2);
+}
+
 class SettingsStoreUnusableFileTest : public SettingsStoreTest,
                                       public ::testing::WithParamInterface<UnusableCase> {};
 
@@ -365,10 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
                          RunSql(path,
                                 "CREATE TABLE settings(key TEXT, value BLOB); PRAGMA user_version = 1;");
                      }},
-        UnusableCase{"UnknownSchemaVersion",
+        UnusableCase{"SchemaVersionNoBuildWrote",
                      [](const std::string& path, const IClock& clock) {
                          WriteManyRows(path, clock);
-                         RunSql(path, "PRAGMA user_version = 9;");
+                         RunSql(path, "PRAGMA user_version = 0;");
                      }},
         UnusableCase{"TruncatedToHalf",
                      [](const std::string& path, const IClock& clock) {
