@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one build tree: scripts/build.sh release|asan|tsan
+# Configures (once) and builds one build tree: scripts/build.sh release|asan|tsan [TARGET...]
+# With targets, only those (and what they need) are built.
 set -euo pipefail
 
 repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repoRoot"
 
 Usage() {
-    echo "usage: $0 release|asan|tsan" >&2
+    echo "usage: $0 release|asan|tsan [TARGET...]" >&2
     exit 2
 }
 
-(($# == 1)) || Usage
+(($# >= 1)) || Usage
 config="$1"
+shift
+requested=("$@")
 # Line tables only (-g1): stack traces, sanitizer reports and profiles keep their files and lines, and the trees
 # build in two thirds of the time that full debug information takes. Configure a tree of your own with -g to
 # inspect variables in a debugger.
@@ -48,8 +51,8 @@ if [[ "$config" == "tsan" ]] && (($(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null |
 fi
 
 # The ThreadSanitizer tree exists for the threaded test programs only: build just those.
-targets=()
-if [[ "$config" == "tsan" ]]; then
+targets=("${requested[@]}")
+if ((${#targets[@]} == 0)) && [[ "$config" == "tsan" ]]; then
     mapfile -t targets < <(ninja -C "$buildDir" -t targets all | sed -nE 's/^([A-Za-z0-9_]+_threaded_tests): phony$/\1/p')
 fi
 if ((${#targets[@]} > 0)); then

@@ -28,19 +28,25 @@ if ((!hasFrames)); then
 fi
 
 bash scripts/install-deps.sh
-bash scripts/build.sh release
+# Only what the run needs: the client, the dev game server and the sample's bundles (which need reelpack).
+bash scripts/build.sh release reelshell devserver sample_content
 
 mkdir -p "$dataDir"
 echo "run-sample: data in $dataDir"
 
-# The sample's deploy.json sends analytics to a local endpoint on this port; record what arrives there.
-sinkPort=18765
+# Ports picked free for this run, so that two runs on one machine never meet; the client learns them through
+# the environment overrides of its deployment settings.
+FreePort() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+# Analytics go to a local endpoint; record what arrives there.
+sinkPort="$(FreePort)"
 sinkLog="$dataDir/local-endpoint.jsonl"
 : >"$sinkLog"
 python3 scripts/http_sink.py "$sinkPort" "$sinkLog" &
 sinkPid=$!
 # The sample's CDN: the release that the build made with reelpack, served by nginx on loopback.
-cdnPort=18766
+cdnPort="$(FreePort)"
 bash scripts/serve-cdn.sh build/release/sample/cdn "$cdnPort" "$dataDir/cdn-server" &
 cdnPid=$!
 gamePid=""
@@ -106,7 +112,9 @@ for port in "$sinkPort" "$cdnPort"; do
 done
 
 status=0
-REELSHELL_SAMPLE_GAME_SERVER="127.0.0.1:$gamePort" REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML="$clientKeyXml" \
+REELSHELL_CDN_ROOTS="http://127.0.0.1:$cdnPort" \
+    REELSHELL_BI_CALLBACK_URL="http://127.0.0.1:$sinkPort/bi/collect?access_token=sample-bi-token" \
+    REELSHELL_SAMPLE_GAME_SERVER="127.0.0.1:$gamePort" REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML="$clientKeyXml" \
     REELSHELL_SOCKET_AES_IV="$clientIv" \
     build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
 kill "$gamePid" 2>/dev/null || true
