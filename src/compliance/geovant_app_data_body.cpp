@@ -64,8 +64,10 @@ std::optional<std::string> GeovantAppDataBody::FixTime(double timestampSeconds) 
         return std::nullopt;
     }
     using namespace std::chrono;
-    const auto millis = static_cast<int64_t>(std::floor(timestampSeconds * 1000.0));
-    const sys_time<milliseconds> time{milliseconds(millis)};
+    // To the microsecond first: a time such as 1.234 s is stored as 1.23399999..., which must not lose
+    // its last millisecond.
+    const auto micros = static_cast<int64_t>(std::llround(timestampSeconds * 1e6));
+    const sys_time<milliseconds> time = floor<milliseconds>(sys_time<microseconds>{microseconds(micros)});
     const sys_days day = floor<days>(time);
     const year_month_day date{day};
     const hh_mm_ss<milliseconds> clock{time - day};
