@@ -15,6 +15,11 @@ using Platform::Value;
 using Text = GeovantManager::Text;
 using ListAccessor = GeovantListenerList& (*)();
 
+// Texts cross as values so that nil stays apart from "" (their declared type is a text).
+Text TextOf(const Value& value) {
+    return Framework::ScriptTypes::FromNullable<std::string>(value);
+}
+
 // The listener arrives as the callable itself, not a wrapper around it, so that removing the function a
 // script added finds it again.
 GeovantListenerList::Listener ListenerOf(const Value& value) {
@@ -49,11 +54,12 @@ Platform::TypeInfo Build() {
                                                toolkitJsUrl, appId, appDataDomain);
                       })
         .StaticMethod("NewSessionId", [] { return GeovantManager::NewSessionId(); })
-        .StaticMethod("ProfileDevice", [](Text sessionId) { GeovantManager::ProfileDevice(sessionId); })
+        .StaticMethod("ProfileDevice",
+                      [](Value sessionId) { GeovantManager::ProfileDevice(TextOf(sessionId)); })
         .StaticMethod("RequestHtml5Location",
-                      [](Text sessionId) { GeovantManager::RequestHtml5Location(sessionId); })
+                      [](Value sessionId) { GeovantManager::RequestHtml5Location(TextOf(sessionId)); })
         .StaticMethod("SubmitAppLocation",
-                      [](Text sessionId) { GeovantManager::SubmitAppLocation(sessionId); })
+                      [](Value sessionId) { GeovantManager::SubmitAppLocation(TextOf(sessionId)); })
         .StaticProperty("IsWebGLRuntime", [] { return GeovantManager::IsWebGLRuntime(); })
         .StaticMethod("GetLocationPermissionState",
                       [] { return GeovantManager::GetLocationPermissionState(); })
@@ -76,6 +82,13 @@ Platform::TypeInfo Build() {
     for (const ListenerMethods& methods : kListenerMethods) {
         Framework::ScriptTypes::DeclareParam(type, methods.add, 0, listenerType);
         Framework::ScriptTypes::DeclareParam(type, methods.remove, 0, listenerType);
+    }
+    const Platform::FieldType text = Framework::ScriptTypes::TypeOf<std::string>();
+    for (size_t i = 0; i < 7; ++i) {
+        Framework::ScriptTypes::DeclareParam(type, "Init", i, text);
+    }
+    for (const char* name : {"ProfileDevice", "RequestHtml5Location", "SubmitAppLocation"}) {
+        Framework::ScriptTypes::DeclareParam(type, name, 0, text);
     }
     return type;
 }

@@ -1,6 +1,10 @@
 #include "compliance/geovant_result_script_type.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/engine/type_builder.h"
+#include "util/script_types.h"
 
 namespace Geovant {
 
@@ -16,16 +20,41 @@ const Platform::TypeInfo& DescribeType(std::type_identity<GeovantStatus>) {
     return type;
 }
 
+namespace {
+
+using Text = std::optional<std::string> GeovantResult::*;
+
+// The texts cross as values so that nil stays apart from "" (their declared type is a text).
+void AddText(Platform::TypeBuilder<GeovantResult>& builder, const char* name, Text field) {
+    builder.Property(
+        name, [field](const GeovantResult& r) { return Framework::ScriptTypes::Nullable(r.*field); },
+        [field](GeovantResult& r, const Platform::Value& v) {
+            r.*field = Framework::ScriptTypes::FromNullable<std::string>(v);
+        });
+}
+
+Platform::TypeInfo BuildResult() {
+    Platform::TypeBuilder<GeovantResult> builder("Geovant.GeovantResult");
+    builder.Constructor([] { return std::make_shared<GeovantResult>(); });
+    AddText(builder, "sessionId", &GeovantResult::sessionId);
+    builder.ScriptField("status", &GeovantResult::status);
+    AddText(builder, "nativeStatus", &GeovantResult::nativeStatus);
+    AddText(builder, "message", &GeovantResult::message);
+    builder.Property("IsSuccess", &GeovantResult::IsSuccess)
+        .Property("StatusCode", &GeovantResult::StatusCode);
+    Platform::TypeInfo type = builder.Build();
+    for (Platform::MemberInfo& member : type.members) {
+        if (member.type.kind == Platform::FieldKind::Any) {
+            member.type = Framework::ScriptTypes::TypeOf<std::string>();
+        }
+    }
+    return type;
+}
+
+}  // namespace
+
 const Platform::TypeInfo& DescribeType(std::type_identity<GeovantResult>) {
-    static const Platform::TypeInfo type = Platform::TypeBuilder<GeovantResult>("Geovant.GeovantResult")
-                                               .Constructor([] { return std::make_shared<GeovantResult>(); })
-                                               .ScriptField("sessionId", &GeovantResult::sessionId)
-                                               .ScriptField("status", &GeovantResult::status)
-                                               .ScriptField("nativeStatus", &GeovantResult::nativeStatus)
-                                               .ScriptField("message", &GeovantResult::message)
-                                               .Property("IsSuccess", &GeovantResult::IsSuccess)
-                                               .Property("StatusCode", &GeovantResult::StatusCode)
-                                               .Build();
+    static const Platform::TypeInfo type = BuildResult();
     return type;
 }
 
