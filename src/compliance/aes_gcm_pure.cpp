@@ -133,7 +133,7 @@ std::vector<uint8_t> AesGcmPure::Encrypt(std::span<const uint8_t> key, std::span
     if (plaintext.size() > MAX_PLAINTEXT_BYTES) {
         throw System::ArgumentException("plaintext is too long for one IV");
     }
-    Platform::Crypto::AesBlock aes(key);
+    Platform::Crypto::AesBlock aes(key, Platform::Crypto::AesBlock::Use::EncryptOnly);
 
     Block h{};
     aes.Encrypt(h, h);
