@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/json/bounded_json.h"
+#include "platform/json/json_reader.h"
 
 namespace Geovant {
 namespace {
@@ -30,23 +30,28 @@ double Widened(float value) {
 
 GeovantAppDataBody::CellsRead GeovantAppDataBody::ReadCells(const std::optional<std::string>& json) {
     CellsRead read;
-    if (!json) {
+    if (!json || json->find_first_not_of(" \t\r\n") == std::string::npos) {
         return read;
     }
-    const Platform::OrderedJsonParseResult parsed = Platform::BoundedJson::ParseOrdered(*json, kMaxCellDepth);
-    if (parsed.error == Platform::JsonParseError::Empty || (parsed.Ok() && parsed.value.is_null())) {
+    Platform::Json::JsonError error;
+    const std::optional<nlohmann::json> cells =
+        Platform::Json::Parse(*json, "radio cells", &error, kMaxCellDepth);
+    if (!cells) {
+        read.error = error.message;
         return read;
     }
-    if (!parsed.Ok() || !parsed.value.is_object()) {
-        read.error = parsed.Ok() ? "the cell data is not a JSON object" : parsed.message;
+    if (cells->is_null()) {
         return read;
     }
-    const nlohmann::ordered_json& cells = parsed.value;
-    if (const auto serving = cells.find("servingCell"); serving != cells.end() && serving->is_object()) {
+    if (!cells->is_object()) {
+        read.error = "radio cells: not a JSON object";
+        return read;
+    }
+    if (const auto serving = cells->find("servingCell"); serving != cells->end() && serving->is_object()) {
         read.cells.servingCell = *serving;
     }
-    if (const auto others = cells.find("otherCells");
-        others != cells.end() && others->is_array() && !others->empty()) {
+    if (const auto others = cells->find("otherCells");
+        others != cells->end() && others->is_array() && !others->empty()) {
         read.cells.otherCells = *others;
     }
     return read;

@@ -16,11 +16,11 @@ class GeovantAppDataBody {
   public:
     GeovantAppDataBody() = delete;
 
-    // The usable parts of the bridge's cell JSON: "servingCell" when it is an object, "otherCells" when it
-    // is a non-empty array.
+    // The usable parts of the bridge's cell JSON, their values passed on as they are: "servingCell" when it
+    // is an object, "otherCells" when it is a non-empty array.
     struct Cells {
-        std::optional<nlohmann::ordered_json> servingCell;
-        std::optional<nlohmann::ordered_json> otherCells;
+        std::optional<nlohmann::json> servingCell;
+        std::optional<nlohmann::json> otherCells;
     };
     struct CellsRead {
         Cells cells;

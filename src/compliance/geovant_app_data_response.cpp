@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/json/bounded_json.h"
+#include "platform/json/json_reader.h"
 
 namespace Geovant {
 namespace {
@@ -60,19 +60,24 @@ GeovantAppDataResponse::Outcome GeovantAppDataResponse::FromFailure(std::string_
 
 GeovantAppDataResponse::Outcome GeovantAppDataResponse::FromAnswer(std::string_view responseText) {
     Outcome outcome;
-    const Platform::JsonParseResult parsed = Platform::BoundedJson::Parse(responseText);
-    if (parsed.error == Platform::JsonParseError::Syntax ||
-        parsed.error == Platform::JsonParseError::TooDeep) {
-        outcome.message = fmt::format("响应解析失败: {} raw={}", parsed.message, responseText);
-        return outcome;
+    // An empty answer holds no object, as "null" does.
+    nlohmann::json answer;
+    if (responseText.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        Platform::Json::JsonError error;
+        std::optional<nlohmann::json> parsed = Platform::Json::Parse(responseText, "AppData answer", &error);
+        if (!parsed) {
+            outcome.message = fmt::format("响应解析失败: {} raw={}", error.message, responseText);
+            return outcome;
+        }
+        answer = std::move(*parsed);
     }
-    const std::optional<int> code = parsed.value.is_object() ? StatusCodeOf(parsed.value) : std::nullopt;
+    const std::optional<int> code = answer.is_object() ? StatusCodeOf(answer) : std::nullopt;
     if (!code) {
         outcome.message = fmt::format("响应缺少 statusCode: {}", responseText);
         return outcome;
     }
     outcome.nativeStatus = std::to_string(*code);
-    const std::optional<std::string> statusMsg = StatusMessageOf(parsed.value);
+    const std::optional<std::string> statusMsg = StatusMessageOf(answer);
     if (*code == 0) {
         outcome.status = GeovantStatus::Success;
         outcome.message = statusMsg.value_or("Success");

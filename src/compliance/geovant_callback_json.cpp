@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/json/bounded_json.h"
+#include "platform/json/json_reader.h"
 
 namespace Geovant {
 namespace {
@@ -31,24 +31,33 @@ nlohmann::ordered_json TextOrNull(const std::optional<std::string>& text) {
     return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
 
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 }  // namespace
 
 GeovantCallbackRead GeovantCallbackJson::Read(std::string_view json) {
-    const Platform::JsonParseResult parsed = Platform::BoundedJson::Parse(json, kMaxDepth);
-    if (parsed.error == Platform::JsonParseError::Empty || (parsed.Ok() && parsed.value.is_null())) {
+    if (IsBlank(json)) {
         return {std::nullopt, GeovantCallbackReadError::Nothing, {}};
     }
-    if (!parsed.Ok()) {
-        return Malformed(parsed.message);
+    Platform::Json::JsonError error;
+    const std::optional<nlohmann::json> parsed =
+        Platform::Json::Parse(json, "native callback", &error, kMaxDepth);
+    if (!parsed) {
+        return Malformed(error.message);
     }
-    if (!parsed.value.is_object()) {
+    if (parsed->is_null()) {
+        return {std::nullopt, GeovantCallbackReadError::Nothing, {}};
+    }
+    if (!parsed->is_object()) {
         return Malformed("JSON must represent an object type");
     }
     GeovantCallbackJson callback;
     for (const auto& [key, field] :
          {std::pair{"sessionId", &callback.sessionId}, std::pair{"nativeStatus", &callback.nativeStatus},
           std::pair{"message", &callback.message}}) {
-        if (!ReadText(parsed.value, key, *field)) {
+        if (!ReadText(*parsed, key, *field)) {
             return Malformed(std::string("\"") + key + "\" is not a text");
         }
     }

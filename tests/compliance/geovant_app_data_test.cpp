@@ -101,10 +101,10 @@ TEST_F(GeovantAppDataTest, TheServiceReceivesTheFixAndTheCellsInTheDocumentedFor
     EXPECT_EQ(location["timestamp"], "2026-01-01T00:00:01.234+00:00");
     EXPECT_EQ(location["method"], "Platform");
     EXPECT_DOUBLE_EQ(location["altitude"].get<double>(), 31.5);
-    // The bridge's cell objects pass through unchanged, their members in the bridge's order.
-    const nlohmann::ordered_json cells = nlohmann::ordered_json::parse(kCells);
-    EXPECT_EQ(body["servingCell"].dump(), cells["servingCell"].dump());
-    EXPECT_EQ(body["otherCells"].dump(), cells["otherCells"].dump());
+    // The bridge's cell objects pass through unchanged; members it adds beside them do not.
+    const nlohmann::json cells = nlohmann::json::parse(kCells);
+    EXPECT_EQ(nlohmann::json(body["servingCell"]), cells["servingCell"]);
+    EXPECT_EQ(nlohmann::json(body["otherCells"]), cells["otherCells"]);
 
     ASSERT_EQ(appData.size(), 1u);
     EXPECT_EQ(appData[0]->sessionId, "0123456789abcdef0123456789abcdef");
