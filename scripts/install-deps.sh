@@ -32,6 +32,7 @@ PACKAGES=(
     ca-certificates
     clang
     python3
+    python3-jwcrypto
 )
 
 # One dpkg-query for the whole list; packages it has never heard of are reported on stderr and count as missing.

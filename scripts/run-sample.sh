@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release tree and boots the sample game headless, next to its analytics sink, its CDN (nginx)
-# and the dev game server that the sample plays a few spins against. Arguments are passed on to reelshell;
+# Builds the release tree and boots the sample game headless, next to its analytics sink, its CDN (nginx),
+# the dev game server that the sample plays a few spins against and the AppData endpoint that its
+# compliance check reports to. Arguments are passed on to reelshell;
 # without --frames it stops by itself after 400 frames (about 7 s: the boot, the reboot and the spins),
 # so the command also serves as a smoke run.
 # The data directory is REELSHELL_DATA, or out/sample-data in the repository.
@@ -49,8 +50,18 @@ sinkPid=$!
 cdnPort="$(FreePort)"
 bash scripts/serve-cdn.sh build/release/sample/cdn "$cdnPort" "$dataDir/cdn-server" &
 cdnPid=$!
+# The compliance service's AppData endpoint, over HTTPS with a throw-away authority made for this run; what
+# it receives is recorded.
+appDataPort="$(FreePort)"
+appDataDir="$dataDir/appdata-endpoint"
+appDataLog="$dataDir/appdata.jsonl"
+rm -rf "$appDataDir"
+: >"$appDataLog"
+python3 tools/appdata_endpoint/appdata_endpoint.py --port "$appDataPort" --dir "$appDataDir" \
+    --record "$appDataLog" >"$dataDir/appdata-endpoint.txt" 2>&1 &
+appDataPid=$!
 gamePid=""
-trap 'kill "$sinkPid" "$cdnPid" $gamePid 2>/dev/null || true' EXIT
+trap 'kill "$sinkPid" "$cdnPid" "$appDataPid" $gamePid 2>/dev/null || true' EXIT
 # The dev game server on a free port, encrypted as in production. The client's RSA key pair is made for
 # this run only: the server gets the public half, the client the private half in the XML form of the
 # deployment setting, through the environment (never written into deploy.json).
@@ -102,7 +113,7 @@ if [[ -z "$gamePort" ]]; then
 fi
 echo "run-sample: dev game server on 127.0.0.1:$gamePort"
 
-for port in "$sinkPort" "$cdnPort"; do
+for port in "$sinkPort" "$cdnPort" "$appDataPort"; do
     for _ in $(seq 50); do
         if (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             break
@@ -111,14 +122,21 @@ for port in "$sinkPort" "$cdnPort"; do
     done
 done
 
+# The KYC key shared with the identity service: 16 random bytes for this run, through the environment.
+kycKey="$(openssl rand -base64 16)"
+
 status=0
 REELSHELL_CDN_ROOTS="http://127.0.0.1:$cdnPort" \
     REELSHELL_BI_CALLBACK_URL="http://127.0.0.1:$sinkPort/bi/collect?access_token=sample-bi-token" \
     REELSHELL_SAMPLE_GAME_SERVER="127.0.0.1:$gamePort" REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML="$clientKeyXml" \
-    REELSHELL_SOCKET_AES_IV="$clientIv" \
+    REELSHELL_SOCKET_AES_IV="$clientIv" REELSHELL_KYC_KEY_B64="$kycKey" \
+    REELSHELL_GEOVANT_APP_DATA_DOMAIN="127.0.0.1:$appDataPort" \
+    REELSHELL_HTTP_EXTRA_CA_FILE="$appDataDir/ca.pem" \
+    REELSHELL_REVERSE_GEOCODE_BASE_URL="http://127.0.0.1:$sinkPort" \
     build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
 kill "$gamePid" 2>/dev/null || true
 wait "$gamePid" 2>/dev/null || true
 echo "run-sample: $(wc -l <"$sinkLog") request(s) reached the local endpoint (recorded in $sinkLog)"
+echo "run-sample: $(wc -l <"$appDataLog") AppData report(s) reached the compliance endpoint (recorded in $appDataLog)"
 echo "run-sample: service calls recorded in $dataDir/service.log.jsonl"
 exit "$status"

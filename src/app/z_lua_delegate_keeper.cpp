@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "compliance/geovant_result_script_type.h"
 #include "network/vx_network_base.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/object.h"
@@ -22,8 +23,8 @@ std::shared_ptr<const Platform::CallableSignature> SignatureOf() {
 }  // namespace
 
 // The families of the declaration that this build has. Still to come with the parts that use them: the
-// tween library's getters, setters and callbacks, the social SDK's result callbacks, the attribution and
-// geolocation results, the audio playlist, game notifications, recycling-list and table-view callbacks and
+// tween library's getters, setters and callbacks, the social SDK's result callbacks, the attribution result,
+// the audio playlist, game notifications, recycling-list and table-view callbacks and
 // factories, the Apple credential and sign-in result, rich-text information, asynchronous operations,
 // physics callbacks, sprites and textures, the legacy web object, the asset-bundle package's requests and
 // handler factories, the three-string formatter and layout-element query, and the engine UI event types.
@@ -38,6 +39,7 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDeleg
         SignatureOf<void(const std::string&)>(),
         SignatureOf<void(Platform::Ref<Platform::GameObject>, int)>(),
         SignatureOf<void(Platform::Ref<Platform::Object>)>(),
+        SignatureOf<void(std::shared_ptr<Geovant::GeovantResult>)>(),
         // A bool query.
         SignatureOf<bool()>(),
         // The game-server connection's event callback (sender, result, message) and its received-message

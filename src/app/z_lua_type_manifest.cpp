@@ -10,6 +10,9 @@
 #include "boot/app_info_script_type.h"
 #include "boot/device_info_script_type.h"
 #include "boot/version_manager_script_type.h"
+#include "compliance/geovant_manager_script_type.h"
+#include "compliance/geovant_result_script_type.h"
+#include "compliance/kyc_script_type.h"
 #include "compliance/location_script_type.h"
 #include "lua_bridge/binding/generic_type_definitions.h"
 #include "lua_bridge/g_lua_env_script_type.h"
@@ -132,9 +135,9 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     PopUIType, PopupLayer, ReelStopConfig, ReelStopType, ScatterType, SlotBoard, SlotBoardConfig,
 //     SlotBoardNew, SlotGlobal, SlotLuaUtility, SlotLuaUtilityMove, SlotTheme, StopType,
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
-//   Olva.BonusWheel, Geovant.GeovantManager, Notification.iOSNotificationStatus, UIPipeline.RichHyperLink;
+//   Olva.BonusWheel, Notification.iOSNotificationStatus, UIPipeline.RichHyperLink;
 //   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 30> kShellTypes = {
+const std::array<Getter, 34> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
@@ -167,6 +170,12 @@ const std::array<Getter, 30> kShellTypes = {
     &Platform::TypeOf<Framework::Network::NetworkManager>,
     &Platform::TypeOf<Framework::Network::Vpn>,
     &Platform::TypeOf<Framework::Network::WebTcpNetwork>,
+    // Geovant. The result and its status come with the manager: its listeners receive them.
+    &Platform::TypeOf<Geovant::GeovantManager>,
+    &Platform::TypeOf<Geovant::GeovantResult>,
+    &Platform::TypeOf<Geovant::GeovantStatus>,
+    // The shell's own addition: the identity token, so that the game's KYC screen can ask for one.
+    &Platform::TypeOf<Framework::Kyc>,
     // The shell's own addition: the domain generation, so that a script can tell a rebooted domain from the
     // first one (the sample game reboots once to show that path).
     &Platform::TypeOf<Framework::GLuaEnv>,
@@ -305,6 +314,7 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeM
             SignatureOf<void(const std::string&, const StringMap&)>(),
             SignatureOf<void(const StringMap&)>(),
             SignatureOf<void(const std::string&)>(),
+            SignatureOf<void(std::shared_ptr<Geovant::GeovantResult>)>(),
         };
         // The engine's callables that the list does not have yet, compared by full name.
         for (const auto& signature : Platform::EngineScriptCallables()) {

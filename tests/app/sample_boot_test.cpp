@@ -85,13 +85,13 @@ TEST(SampleBootTest, ADamagedBootSceneEndsTheRunWithItsReason) {
     for (const char* fixture : {"number_overflow.json", "nested_20000.json"}) {
         SCOPED_TRACE(fixture);
         TestSupport::TempDir dir;
-        std::filesystem::copy(REELSHELL_SAMPLE_PACKAGE, dir / "package", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(REELSHELL_SAMPLE_PACKAGE, dir / "package",
+                              std::filesystem::copy_options::recursive);
         std::filesystem::copy_file(fixtures / fixture, dir / "package" / "Scenes" / "Boot.json",
                                    std::filesystem::copy_options::overwrite_existing);
-        const RunResult run =
-            RunReelshell({"--package", (dir / "package").string(), "--data", (dir / "data").string(), "--frames",
-                          "30"},
-                         {});
+        const RunResult run = RunReelshell(
+            {"--package", (dir / "package").string(), "--data", (dir / "data").string(), "--frames", "30"},
+            {});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find("Scene 'Boot' couldn't be loaded: "), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("the Boot scene of "), std::string::npos) << run.output;

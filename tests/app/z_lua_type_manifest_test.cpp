@@ -71,6 +71,10 @@ const std::vector<std::string> kShellTypeNames = {
     "Framework.Network.NetworkManager",
     "Framework.Network.Vpn",
     "Framework.Network.WebTcpNetwork",
+    "Geovant.GeovantManager",
+    "Geovant.GeovantResult",
+    "Geovant.GeovantStatus",
+    "Kyc",
 };
 
 const char* const kStringMapName = "System.Collections.Generic.Dictionary`2[System.String,System.String]";
@@ -309,15 +313,17 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
                            "System.Action`2[System.String," + map + "]",
                            "System.Action`1[" + map + "]",
                            "System.Action`1[System.String]",
+                           "System.Action`1[Geovant.GeovantResult]",
                        }));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Func`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[" + map + "]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`3[System.Object,System.Int32,System.String]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Byte[]]"));
+    EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Geovant.GeovantResult]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Double]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps(""));
-    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 10u);
+    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 11u);
 }
 
 // What each description must offer scripts: the member, where it lives and how it crosses.
@@ -378,6 +384,13 @@ TEST(ZLuaTypeManifestDescriptions, OfferTheMembersScriptsCall) {
         {"Framework.Network.VxTcpNetwork", "ReceivePkgHandle", Where::Property, FieldKind::Callable, true},
         {"Framework.Network.WebTcpNetwork", "SendMessage", Where::Method, FieldKind::Void},
         {"Framework.Network.Vpn", "IsConnected", Where::StaticMethod, FieldKind::Bool},
+        {"Geovant.GeovantManager", "NewSessionId", Where::StaticMethod, FieldKind::String},
+        {"Geovant.GeovantManager", "SubmitAppLocation", Where::StaticMethod, FieldKind::Void},
+        {"Geovant.GeovantManager", "GetLocationPermissionState", Where::StaticMethod, FieldKind::Int},
+        {"Geovant.GeovantManager", "IsWebGLRuntime", Where::StaticProperty, FieldKind::Bool, false},
+        {"Geovant.GeovantResult", "status", Where::Property, FieldKind::Enum, true},
+        {"Geovant.GeovantResult", "IsSuccess", Where::Property, FieldKind::Bool, false},
+        {"Kyc", "GenerateToken", Where::StaticMethod, FieldKind::String},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.member);

@@ -33,15 +33,18 @@ EvpCipherCtxPtr NewContext(const EVP_CIPHER* cipher, std::span<const uint8_t> ke
 
 }  // namespace
 
-AesBlock::AesBlock(std::span<const uint8_t> key)
+AesBlock::AesBlock(std::span<const uint8_t> key, Use use)
     : _encrypt(NewContext(EcbCipher(key.size()), key, 1)),
-      _decrypt(NewContext(EcbCipher(key.size()), key, 0)) {}
+      _decrypt(use == Use::EncryptAndDecrypt ? NewContext(EcbCipher(key.size()), key, 0) : nullptr) {}
 
 void AesBlock::Encrypt(std::span<const uint8_t> input, std::span<uint8_t> output) {
     Transform(_encrypt.get(), input, output);
 }
 
 void AesBlock::Decrypt(std::span<const uint8_t> input, std::span<uint8_t> output) {
+    if (!_decrypt) {
+        throw CryptoException("this AES block cipher was made to encrypt only");
+    }
     Transform(_decrypt.get(), input, output);
 }
 

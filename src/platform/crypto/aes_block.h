@@ -15,13 +15,16 @@ class AesBlock {
   public:
     static constexpr size_t BLOCK_SIZE = 16;
 
+    // Counter modes only ever encrypt: they need no decryption context.
+    enum class Use { EncryptAndDecrypt, EncryptOnly };
+
     // Throws CryptoException unless the key has 16, 24 or 32 bytes.
-    explicit AesBlock(std::span<const uint8_t> key);
+    explicit AesBlock(std::span<const uint8_t> key, Use use = Use::EncryptAndDecrypt);
     AesBlock(AesBlock&&) noexcept = default;
     AesBlock& operator=(AesBlock&&) noexcept = default;
 
     // `input` and `output` have the same length, a multiple of 16 (they may be the same memory); throws
-    // CryptoException otherwise.
+    // CryptoException otherwise, and for Decrypt on an object made for encryption only.
     void Encrypt(std::span<const uint8_t> input, std::span<uint8_t> output);
     void Decrypt(std::span<const uint8_t> input, std::span<uint8_t> output);
 

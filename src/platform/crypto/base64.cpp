@@ -54,6 +54,21 @@ std::string Base64::Encode(std::span<const uint8_t> bytes) {
     return text;
 }
 
+std::string Base64::EncodeUrl(std::span<const uint8_t> bytes) {
+    std::string text = Encode(bytes);
+    while (!text.empty() && text.back() == '=') {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        if (c == '+') {
+            c = '-';
+        } else if (c == '/') {
+            c = '_';
+        }
+    }
+    return text;
+}
+
 std::optional<std::vector<uint8_t>> Base64::Decode(std::string_view text) {
     std::vector<uint8_t> bytes;
     bytes.reserve(text.size() / 4 * 3);

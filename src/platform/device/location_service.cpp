@@ -15,6 +15,8 @@ namespace {
 struct ServiceState {
     std::optional<LocationData> fixOverride;
     std::optional<bool> permissionOverride;
+    std::optional<PermissionAnswer> answerOverride;
+    std::optional<bool> enabledOverride;
     double startupDelay = 0;
     bool started = false;
     double startedAt = 0;
@@ -56,6 +58,37 @@ std::optional<LocationData> ConfiguredFix() {
     return fix;
 }
 
+PermissionAnswer ConfiguredAnswer() {
+    if (State().answerOverride) {
+        return *State().answerOverride;
+    }
+    const std::string answer = DeploySettings::GetOr("location_permission_answer", "granted");
+    if (answer == "granted") {
+        return PermissionAnswer::Granted;
+    }
+    if (answer == "denied_dont_ask_again") {
+        return PermissionAnswer::DeniedDontAskAgain;
+    }
+    if (answer != "denied") {
+        Debug::LogWarning(
+            "LocationService: location_permission_answer is not granted, denied or "
+            "denied_dont_ask_again; the request is denied");
+    }
+    return PermissionAnswer::Denied;
+}
+
+const char* AnswerName(PermissionAnswer answer) {
+    switch (answer) {
+        case PermissionAnswer::Granted:
+            return "granted";
+        case PermissionAnswer::DeniedDontAskAgain:
+            return "denied_dont_ask_again";
+        case PermissionAnswer::Denied:
+            break;
+    }
+    return "denied";
+}
+
 }  // namespace
 
 std::optional<LocationData> LocationService::ParseFix(std::string_view text) {
@@ -92,6 +125,27 @@ bool LocationService::IsPermissionGranted(std::string_view permission) {
         return *State().permissionOverride;
     }
     return DeploySettings::GetOr("location_permission", "granted") != "denied";
+}
+
+void LocationService::RequestPermission(std::string_view permission,
+                                        const std::function<void(PermissionAnswer)>& onAnswer) {
+    const PermissionAnswer answer =
+        permission == FineLocationPermission ? ConfiguredAnswer() : PermissionAnswer::Denied;
+    ServiceLog::Write("LocationService", "RequestPermission",
+                      {{"permission", std::string(permission)}, {"answer", AnswerName(answer)}});
+    if (permission == FineLocationPermission) {
+        State().permissionOverride = answer == PermissionAnswer::Granted;
+    }
+    if (onAnswer) {
+        onAnswer(answer);
+    }
+}
+
+bool LocationService::IsServiceEnabled() {
+    if (State().enabledOverride) {
+        return *State().enabledOverride;
+    }
+    return DeploySettings::GetOr("location_service_enabled", "true") != "false";
 }
 
 void LocationService::Start(float desiredAccuracyMeters, float updateDistanceMeters) {
@@ -133,6 +187,14 @@ void LocationService::SetFix(std::optional<LocationData> fix) {
 
 void LocationService::SetPermissionGranted(std::optional<bool> granted) {
     State().permissionOverride = granted;
+}
+
+void LocationService::SetPermissionAnswer(std::optional<PermissionAnswer> answer) {
+    State().answerOverride = answer;
+}
+
+void LocationService::SetServiceEnabled(std::optional<bool> enabled) {
+    State().enabledOverride = enabled;
 }
 
 void LocationService::SetStartupDelaySeconds(double seconds) {

@@ -13,6 +13,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine_types.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/native_messages.h"
 #include "platform/engine/object_builder.h"
 #include "platform/engine/routine_task.h"
 #include "platform/engine/scene_manager.h"
@@ -69,6 +70,7 @@ Engine::~Engine() {
     }
     routines_.clear();
     PlayerPrefs::Close();
+    NativeMessages::Clear();
     SceneManager::SceneLoaded().Clear();
     g_current = nullptr;
 }
@@ -113,6 +115,7 @@ void Engine::Frame() {
     time_.realtimeSinceStartup = now - startSeconds_;
 
     RunFixedSteps();
+    NativeMessages::Deliver();
     RunUpdates();
     RunRoutinePass();
     RunLateUpdates();

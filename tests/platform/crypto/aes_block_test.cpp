@@ -64,4 +64,14 @@ TEST(AesBlockTest, RefusesBadKeysAndPartialBlocks) {
     EXPECT_THROW(aes.Decrypt(wider, block), CryptoException);
 }
 
+TEST(AesBlockTest, AnEncryptOnlyCipherEncryptsAlikeAndRefusesToDecrypt) {
+    const Bytes key = FromHex("000102030405060708090a0b0c0d0e0f");
+    AesBlock aes(key, AesBlock::Use::EncryptOnly);
+    Bytes block = FromHex("00112233445566778899aabbccddeeff");
+    aes.Encrypt(block, block);
+    EXPECT_EQ(block, FromHex("69c4e0d86a7b0430d8cdb78070b4c55a"));
+    EXPECT_THROW(aes.Decrypt(block, block), CryptoException);
+    EXPECT_THROW(AesBlock(Bytes(20, 1), AesBlock::Use::EncryptOnly), CryptoException);
+}
+
 }  // namespace

@@ -50,4 +50,21 @@ TEST(Base64Test, RejectsMalformedText) {
     }
 }
 
+// The URL-safe form swaps exactly the two characters of the alphabet that URLs reserve and drops the
+// padding; bytes chosen so that both swapped characters and every padding length occur.
+TEST(Base64Test, UrlFormSwapsTheTwoReservedCharactersAndDropsPadding) {
+    const std::pair<std::vector<uint8_t>, const char*> cases[] = {
+        {{}, ""},
+        {{0xfb}, "-w"},
+        {{0xfb, 0xff}, "-_8"},
+        {{0xfb, 0xff, 0xbf}, "-_-_"},
+        {{0x3e, 0x3f, 0xfe, 0x00}, "Pj_-AA"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        EXPECT_EQ(Base64::EncodeUrl(bytes), expected);
+        std::string standard = Base64::Encode(bytes);
+        EXPECT_EQ(standard.find_first_of("-_"), std::string::npos) << standard;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ local event = require("Common.Tools.event")
 local settings = require("Common.Tools.settings")
 local frame = require("Common.Tools.frame")
 local net = require("Common.Tools.net")
+local compliance = require("Common.Tools.compliance")
 
 GameMain = {
     -- An option string as the server would send it, read at the start to show the parser.
@@ -157,6 +158,8 @@ function GameMain.Start()
     FinishUpdateScreen()
     if GameMain.DomainGeneration() ~= 1 then
         GoOnline()
+        -- Once, in the domain that stays: a check's answers would not outlive a reboot.
+        compliance.Start()
     end
 end
 
