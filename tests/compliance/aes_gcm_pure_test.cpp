@@ -1,5 +1,6 @@
 // AesGcmPure against the published GCM test vectors and against OpenSSL's own AES-GCM on random inputs.
 #include "compliance/aes_gcm_pure.h"
+#include "support/bytes.h"
 
 #include <openssl/evp.h>
 
@@ -14,16 +15,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Framework::AesGcmPure;
-
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
+using TestSupport::Bytes;
+using TestSupport::FromHex;
 
 struct Vector {
     const char* name;

@@ -6,20 +6,14 @@
 #include <vector>
 
 #include "platform/crypto/crypto_exception.h"
+#include "support/bytes.h"
 
 namespace {
 
 using Platform::Crypto::AesBlock;
 using Platform::Crypto::CryptoException;
-using Bytes = std::vector<uint8_t>;
-
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
+using TestSupport::Bytes;
+using TestSupport::FromHex;
 
 // FIPS-197, appendix C: one block under each key size.
 TEST(AesBlockTest, MatchesTheStandardsExampleVectors) {

@@ -7,39 +7,16 @@
 #include <vector>
 
 #include "platform/crypto/crypto_exception.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using Platform::Crypto::AesCbc;
 using Platform::Crypto::CryptoException;
-using Bytes = std::vector<uint8_t>;
-
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-std::string ToHex(const Bytes& bytes) {
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : bytes) {
-        hex += DIGITS[b >> 4];
-        hex += DIGITS[b & 15];
-    }
-    return hex;
-}
-
-Bytes ToBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
-std::string AsText(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
+using TestSupport::Bytes;
+using TestSupport::FromHex;
+using TestSupport::ToHex;
 
 Bytes Pattern(size_t size, uint8_t seed) {
     Bytes bytes(size);
@@ -55,7 +32,7 @@ int RunOpenSsl(const TestSupport::TempDir& dir, const std::string& arguments) {
     return std::system(command.c_str());
 }
 
-const Bytes IV = ToBytes("1234567890123456");
+const Bytes IV = TestSupport::BytesOf("1234567890123456");
 
 // SP 800-38A, F.2: CBC-AES128/192/256 with the same plaintext and IV; PKCS#7 adds one block of padding
 // after the four test blocks.
@@ -92,7 +69,7 @@ TEST(AesCbcTest, MatchesPublishedVectorsForEveryKeySize) {
 }
 
 TEST(AesCbcTest, CiphertextIsAlwaysPaddedToTheNextWholeBlock) {
-    AesCbc aes(ToBytes("0123456789abcdef"), IV);
+    AesCbc aes(TestSupport::BytesOf("0123456789abcdef"), IV);
     for (size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 1000u}) {
         SCOPED_TRACE(size);
         Bytes plaintext = Pattern(size, 7);
@@ -104,7 +81,7 @@ TEST(AesCbcTest, CiphertextIsAlwaysPaddedToTheNextWholeBlock) {
 }
 
 TEST(AesCbcTest, EveryMessageStartsFromTheSameIv) {
-    AesCbc aes(ToBytes("0123456789abcdef"), IV);
+    AesCbc aes(TestSupport::BytesOf("0123456789abcdef"), IV);
     Bytes message = Pattern(40, 3);
     EXPECT_EQ(aes.Encrypt(message), aes.Encrypt(message));
 }
@@ -119,8 +96,8 @@ TEST(AesCbcTest, RefusesKeysAndIvsOfTheWrongLength) {
 }
 
 TEST(AesCbcTest, RejectsCiphertextsThatAreNotWholeBlocksOrBadlyPadded) {
-    AesCbc aes(ToBytes("0123456789abcdef"), IV);
-    Bytes good = aes.Encrypt(ToBytes("hello"));
+    AesCbc aes(TestSupport::BytesOf("0123456789abcdef"), IV);
+    Bytes good = aes.Encrypt(TestSupport::BytesOf("hello"));
     Bytes truncated(good.begin(), good.end() - 1);
     // Flipping the IV-side of the last block changes the padding bytes the decryption sees.
     Bytes twoBlocks = aes.Encrypt(Pattern(20, 1));
@@ -129,7 +106,7 @@ TEST(AesCbcTest, RejectsCiphertextsThatAreNotWholeBlocksOrBadlyPadded) {
     for (const Bytes& ciphertext : cases) {
         EXPECT_THROW(aes.Decrypt(ciphertext), CryptoException) << ToHex(ciphertext);
     }
-    AesCbc otherKey(ToBytes("fedcba9876543210"), IV);
+    AesCbc otherKey(TestSupport::BytesOf("fedcba9876543210"), IV);
     EXPECT_THROW(otherKey.Decrypt(good), CryptoException);
 }
 
@@ -144,12 +121,13 @@ TEST(AesCbcTest, InteroperatesWithTheOpensslCommandLine) {
     std::string ivHex = ToHex(IV);
     for (const auto& [cipher, key] : ciphers) {
         SCOPED_TRACE(cipher);
-        AesCbc aes(ToBytes(key), IV);
-        std::string keyHex = ToHex(ToBytes(key));
+        AesCbc aes(TestSupport::BytesOf(key), IV);
+        std::string keyHex = ToHex(TestSupport::BytesOf(key));
         std::string flags = std::string(cipher) + " -K " + keyHex + " -iv " + ivHex;
         std::string plaintext = "a message body of some length, not a whole block";
 
-        TestSupport::WriteFile(dir / "ours.bin", AsText(aes.Encrypt(ToBytes(plaintext))));
+        TestSupport::WriteFile(dir / "ours.bin",
+                               TestSupport::TextOf(aes.Encrypt(TestSupport::BytesOf(plaintext))));
         ASSERT_EQ(RunOpenSsl(dir, "enc -d -" + flags + " -in '" + (dir / "ours.bin").string() + "' -out '" +
                                       (dir / "ours.txt").string() + "'"),
                   0)
@@ -161,7 +139,8 @@ TEST(AesCbcTest, InteroperatesWithTheOpensslCommandLine) {
                                       (dir / "theirs.bin").string() + "'"),
                   0)
             << TestSupport::ReadFile(dir / "openssl.err");
-        EXPECT_EQ(aes.Decrypt(ToBytes(TestSupport::ReadFile(dir / "theirs.bin"))), ToBytes(plaintext));
+        EXPECT_EQ(aes.Decrypt(TestSupport::BytesOf(TestSupport::ReadFile(dir / "theirs.bin"))),
+                  TestSupport::BytesOf(plaintext));
     }
 }
 

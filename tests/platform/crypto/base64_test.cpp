@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace {
 
 using Platform::Crypto::Base64;
-
-std::vector<uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
 
 // RFC 4648, section 10.
 TEST(Base64Test, EncodesAndDecodesTheRfcVectors) {
@@ -25,8 +23,8 @@ TEST(Base64Test, EncodesAndDecodesTheRfcVectors) {
         {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
-        EXPECT_EQ(Base64::Encode(Bytes(plain)), encoded);
-        EXPECT_EQ(Base64::Decode(encoded), Bytes(plain)) << encoded;
+        EXPECT_EQ(Base64::Encode(TestSupport::BytesOf(plain)), encoded);
+        EXPECT_EQ(Base64::Decode(encoded), TestSupport::BytesOf(plain)) << encoded;
     }
 }
 
@@ -39,8 +37,8 @@ TEST(Base64Test, RoundTripsEveryByteValue) {
 }
 
 TEST(Base64Test, SkipsWhiteSpaceOfWrappedText) {
-    EXPECT_EQ(Base64::Decode(" Zm9v\r\n YmFy\t"), Bytes("foobar"));
-    EXPECT_EQ(Base64::Decode("Zm9vYg==\n"), Bytes("foob"));
+    EXPECT_EQ(Base64::Decode(" Zm9v\r\n YmFy\t"), TestSupport::BytesOf("foobar"));
+    EXPECT_EQ(Base64::Decode("Zm9vYg==\n"), TestSupport::BytesOf("foob"));
 }
 
 TEST(Base64Test, RejectsMalformedText) {

@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "platform/crypto/crypto_exception.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using Platform::Crypto::CryptoException;
 using Platform::Crypto::RsaPrivateKey;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ToBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+using TestSupport::Bytes;
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -50,7 +47,7 @@ class RsaPrivateKeyTest : public ::testing::Test {
                      " -pkeyopt rsa_padding_mode:" + padding + " -in " + Quoted(Path("plain.txt")) +
                      " -out " + Quoted(Path("cipher.bin")));
         EXPECT_EQ(rc, 0) << Errors();
-        return ToBytes(TestSupport::ReadFile(Path("cipher.bin")));
+        return TestSupport::BytesOf(TestSupport::ReadFile(Path("cipher.bin")));
     }
 
     static RsaPrivateKey CliKey() { return RsaPrivateKey::FromPem(TestSupport::ReadFile(Path("k.pem"))); }
@@ -72,7 +69,7 @@ TEST_F(RsaPrivateKeyTest, XmlFormOfACommandLineKeyDecryptsWhatTheCommandLineEncr
          {std::string("0123456789abcdef"), std::string(32, 'k'), std::string("x")}) {
         Bytes ciphertext = CliEncrypt(secret, "pkcs1");
         ASSERT_EQ(ciphertext.size(), 256u);
-        EXPECT_EQ(key.DecryptPkcs1(ciphertext), ToBytes(secret));
+        EXPECT_EQ(key.DecryptPkcs1(ciphertext), TestSupport::BytesOf(secret));
     }
 }
 
@@ -162,14 +159,15 @@ TEST_F(RsaPrivateKeyTest, CiphertextsThatAreNotPkcs1ForThisKeyDoNotDecrypt) {
     // deterministic random message instead, which the key-length check of the caller catches.
     EXPECT_THROW(key.DecryptPkcs1(CliEncrypt("0123456789abcdef", "oaep")), CryptoException);
     RsaPrivateKey other = RsaPrivateKey::Generate(2048);
-    EXPECT_THROW(key.DecryptPkcs1(other.EncryptPkcs1(ToBytes("0123456789abcdef"))), CryptoException);
+    EXPECT_THROW(key.DecryptPkcs1(other.EncryptPkcs1(TestSupport::BytesOf("0123456789abcdef"))),
+                 CryptoException);
 #endif
 }
 
 TEST_F(RsaPrivateKeyTest, GeneratedKeysRoundTripThroughTheirOwnPublicHalf) {
     RsaPrivateKey key = RsaPrivateKey::Generate(2048);
     RsaPrivateKey copy = RsaPrivateKey::FromXml(key.ToXml());
-    Bytes secret = ToBytes("an AES key text!");
+    Bytes secret = TestSupport::BytesOf("an AES key text!");
     Bytes ciphertext = key.EncryptPkcs1(secret);
     EXPECT_EQ(copy.DecryptPkcs1(ciphertext), secret);
     // PKCS#1 v1.5 encryption is randomised: the same text never gives the same ciphertext twice.
