@@ -62,9 +62,9 @@ using namespace std::chrono_literals;
 
 constexpr const char* IV = "8642097531864209";
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -389,6 +389,8 @@ void PlainEcho(benchmark::State& state) {
         return;
     }
     std::vector<double> micros;
+    int64_t messages = 0;
+    const double cpuStart = CpuSeconds(RUSAGE_THREAD);
     for (auto _ : state) {
         const auto start = Clock::now();
         if (client->RoundTrip(body) != payload) {
@@ -398,10 +400,16 @@ void PlainEcho(benchmark::State& state) {
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         state.SetIterationTime(us / 1e6);
         micros.push_back(us);
+        ++messages;
     }
+    const double megabytes = static_cast<double>(messages) * static_cast<double>(payload) / 1e6;
+    state.counters["cpu_us_per_MB"] =
+        megabytes > 0 ? (CpuSeconds(RUSAGE_THREAD) - cpuStart) * 1e6 / megabytes : 0;
     ReportLatencies(state, micros);
 }
-BENCHMARK(PlainEcho)->Arg(64)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+// 64 bytes: the floor of a round trip; 64 KB: the client CPU per byte of a client that does nothing but
+// block on its socket and run the cipher, one message at a time.
+BENCHMARK(PlainEcho)->Arg(64)->Arg(65536)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
 // How long one SendMessage of a large message holds the main thread; the echo is awaited untimed.
 void LargeSend(benchmark::State& state) {
@@ -497,6 +505,7 @@ int IdleConnections(int count, int seconds) {
     }
     const long rssConnected = ResidentKiB();
     const double cpuStart = CpuSeconds();
+    const double mainStart = CpuSeconds(RUSAGE_THREAD);
     const auto start = Clock::now();
     // A 60-frames-per-second loop pumping every connection, as the network manager does.
     while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -507,6 +516,7 @@ int IdleConnections(int count, int seconds) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds() - cpuStart;
+    const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainStart;
     const long rssAfter = ResidentKiB();
     int64_t pongs = 0;
     int closed = 0;
@@ -522,6 +532,9 @@ int IdleConnections(int count, int seconds) {
         "  CPU (getrusage, user+system): %.3f s over %.1f s = %.2f%% of one core (%.1f us per "
         "connection-second)\n",
         cpu, wall, 100.0 * cpu / wall, 1e6 * cpu / (wall * count));
+    std::printf(
+        "  of which the main thread's frame pumps: %.3f s (%.2f%% of one core), the workers: %.3f s\n",
+        mainCpu, 100.0 * mainCpu / wall, cpu - mainCpu);
     std::printf("  heartbeats answered: %lld, connections closed: %d\n", static_cast<long long>(pongs),
                 closed);
     std::printf(

@@ -278,13 +278,14 @@ size_t SocketCrypto::DecryptInPlace(std::span<uint8_t> bytes) const {
     return key->With([&](AesCbcContext& context) { return context.DecryptInPlace(bytes); });
 }
 
-std::vector<uint8_t> SocketCrypto::FrameForSealing(std::span<const uint8_t> originBytes) {
+std::vector<uint8_t> SocketCrypto::FrameForSealing(std::span<const uint8_t> originBytes,
+                                                   std::vector<uint8_t> storage) {
     if (originBytes.size() < HEADER) {
         throw System::ArgumentException("a message frame needs its 4-byte header, got " +
                                         std::to_string(originBytes.size()) + " bytes");
     }
     const size_t body = originBytes.size() - HEADER;
-    std::vector<uint8_t> frame;
+    std::vector<uint8_t> frame = std::move(storage);
     frame.reserve(HEADER + AesCbc::CiphertextSize(body));
     frame.assign(originBytes.begin(), originBytes.end());
     frame.resize(HEADER + AesCbc::CiphertextSize(body));
@@ -305,8 +306,9 @@ void SocketCrypto::SealFrame(std::vector<uint8_t>& frame) const {
     WriteHeader(frame.data(), ciphertext);
 }
 
-std::vector<uint8_t> SocketCrypto::EncryptWithHeadLength(std::span<const uint8_t> originBytes) const {
-    std::vector<uint8_t> frame = FrameForSealing(originBytes);
+std::vector<uint8_t> SocketCrypto::EncryptWithHeadLength(std::span<const uint8_t> originBytes,
+                                                         std::vector<uint8_t> storage) const {
+    std::vector<uint8_t> frame = FrameForSealing(originBytes, std::move(storage));
     SealFrame(frame);
     return frame;
 }

@@ -60,11 +60,14 @@ class SocketCrypto {
     // The wire frame of a script frame: drops its first 4 bytes (the script's own header, whatever they
     // hold), encrypts the rest and prefixes the ciphertext length as 4 bytes big-endian. Throws
     // System::ArgumentException for a frame shorter than 4 bytes.
-    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes) const;
+    // `storage` is an empty array whose memory the frame may use.
+    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes,
+                                               std::vector<uint8_t> storage = {}) const;
     // EncryptWithHeadLength in two steps, so that the copy and the encryption may run on different
     // threads: the script frame copied with room for the ciphertext (its header then holds the body's
     // length), and the encryption of such a frame in place into the wire frame.
-    static std::vector<uint8_t> FrameForSealing(std::span<const uint8_t> originBytes);
+    static std::vector<uint8_t> FrameForSealing(std::span<const uint8_t> originBytes,
+                                                std::vector<uint8_t> storage = {});
     void SealFrame(std::vector<uint8_t>& frame) const;
 
   private:

@@ -203,6 +203,13 @@ int VxNetworkBase::RunPass() {
         if (!mClientSocket.IsOpen()) {
             return static_cast<int32_t>(SocketStatus::SocketNULLPointError);
         }
+        // The socket nearly always has room: write first, and wait for room only when the kernel had none.
+        if (WantsWrite()) {
+            const int written = OnMsgWrite();
+            if (written != 0) {
+                return written;
+            }
+        }
         const bool wantWrite = WantsWrite();
         const Platform::WakeResult ready = mWake->Wait(&mClientSocket, true, wantWrite, WaitLimit());
         if (!mRunning.load()) {
@@ -405,6 +412,7 @@ void VxNetworkBase::AddEvent(NetworkEventHandler VxNetworkBase::*handler, int32_
         return;
     }
     mNetworkEvtList.push_back(VxNetworkEvt{this, result, std::move(msg), callback});
+    mPendingEvents.store(mNetworkEvtList.size());
     if (handler == &VxNetworkBase::OnConnect) {
         mConnectEvtEnd = mNetworkEvtList.size();
     }
@@ -424,6 +432,9 @@ void VxNetworkBase::ReportPoorNetWarning(int32_t result, std::string msg) {
 }
 
 void VxNetworkBase::UpdateNetwork() {
+    if (mPendingEvents.load() == 0 && mReceiveMsgQueue.Empty()) {
+        return;
+    }
     // A callback may drop the last owner of this connection (DisposeSocket); stay alive until done.
     const std::shared_ptr<VxNetworkBase> self = weak_from_this().lock();
     size_t due = 0;
@@ -454,7 +465,7 @@ void VxNetworkBase::UpdatePacket() {
     }
     mDispatching = true;
     mReceiveMsgQueue.MoveTo(mTempMsgList);
-    for (const std::vector<uint8_t>& payload : mTempMsgList) {
+    for (std::vector<uint8_t>& payload : mTempMsgList) {
         if (ReceivePkgHandle) {
             try {
                 ReceivePkgHandle(payload);
@@ -464,6 +475,7 @@ void VxNetworkBase::UpdatePacket() {
                 LogCallbackException("unknown exception");
             }
         }
+        mArrays.Give(std::move(payload));
     }
     mTempMsgList.clear();
     mDispatching = false;
@@ -483,6 +495,7 @@ void VxNetworkBase::UpdateEvt(size_t count) {
         const auto end = mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(count);
         pending.assign(std::make_move_iterator(mNetworkEvtList.begin()), std::make_move_iterator(end));
         mNetworkEvtList.erase(mNetworkEvtList.begin(), end);
+        mPendingEvents.store(mNetworkEvtList.size());
         mConnectEvtEnd = mConnectEvtEnd > count ? mConnectEvtEnd - count : 0;
     }
     mDelivering = true;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "network/byte_array_recycler.h"
 #include "network/message_queue.h"
 #include "network/sock_stat.h"
 #include "network/socket_status.h"
@@ -147,6 +148,8 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     Platform::TcpSocket mClientSocket;
     std::atomic<int> mSocketHandle{-1};
     MessageQueue mReceiveMsgQueue{10};
+    // Received payloads and sent frames are copied into arrays from here, and come back after use.
+    ByteArrayRecycler mArrays;
 
   private:
     void ThreadProc();
@@ -177,6 +180,8 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     // The events up to this many in the list include an OnConnect not delivered yet; the messages that
     // follow it wait until it has been.
     size_t mConnectEvtEnd = 0;
+    // The list's length, for the frame pump of an idle connection to read without the lock.
+    std::atomic<size_t> mPendingEvents{0};
 
     mutable std::mutex mHostLock;
     std::string mIp;

@@ -8,6 +8,7 @@
 #include "base/exceptions.h"
 #include "network/frame_header.h"
 #include "network/frame_reassembler.h"
+#include "platform/crypto/aes_cbc.h"
 #include "platform/engine/stack_trace.h"
 #include "util/logger.h"
 
@@ -55,7 +56,7 @@ void VxTcpNetwork::OnMessageSend(std::span<const uint8_t> data) {
             EncryptToSendMsgQueue(data);
             return;
         case SendHook::Plain:
-            mSendMsgQueue.Add(std::vector<uint8_t>(data.begin(), data.end()));
+            mSendMsgQueue.Add(mArrays.Copy(data.data(), data.size()));
             return;
         case SendHook::None:
             throw System::InvalidOperationException("the connection is not up");
@@ -73,12 +74,12 @@ void VxTcpNetwork::EncryptToSendMsgQueue(std::span<const uint8_t> data) {
     if (!mCrypto.HasKey()) {
         throw System::InvalidOperationException("the connection has no key yet");
     }
-    mSealQueue.push_back(SocketCrypto::FrameForSealing(data));
+    mSealQueue.push_back(SocketCrypto::FrameForSealing(data));  // large: an allocation of its own
     ++mSealPending;
 }
 
 void VxTcpNetwork::SealQueuedFrames() {
-    while (mSendMsgQueue.Count() < SEAL_AHEAD) {
+    while (mSealPending.load() > 0 && mSendMsgQueue.Count() < SEAL_AHEAD) {
         std::vector<uint8_t> frame;
         {
             std::lock_guard guard(mSealLock);
@@ -109,8 +110,10 @@ void VxTcpNetwork::ClearSealQueue() {
     mSealPending = 0;
 }
 
-std::vector<uint8_t> VxTcpNetwork::EncryptWithHeadLength(std::span<const uint8_t> originBytes) const {
-    return mCrypto.EncryptWithHeadLength(originBytes);
+std::vector<uint8_t> VxTcpNetwork::EncryptWithHeadLength(std::span<const uint8_t> originBytes) {
+    const size_t body = originBytes.size() >= FrameHeader::SIZE ? originBytes.size() - FrameHeader::SIZE : 0;
+    return mCrypto.EncryptWithHeadLength(
+        originBytes, mArrays.Take(FrameHeader::SIZE + Platform::Crypto::AesCbc::CiphertextSize(body)));
 }
 
 void VxTcpNetwork::SetTickMsgCopy(std::span<const uint8_t> msgObj) {
@@ -262,7 +265,7 @@ void VxTcpNetwork::OnMessageReceived(std::span<uint8_t> data) {
             DecryptToReceiveMsgQueue(data);
             return;
         case ReceiveHook::Plain:
-            mReceiveMsgQueue.Add(std::vector<uint8_t>(data.begin(), data.end()));
+            mReceiveMsgQueue.Add(mArrays.Copy(data.data(), data.size()));
             return;
         case ReceiveHook::None:
             return;
@@ -287,8 +290,7 @@ void VxTcpNetwork::OnFirstMsgReceived(std::span<uint8_t> data) {
 
 void VxTcpNetwork::DecryptToReceiveMsgQueue(std::span<uint8_t> data) {
     const size_t length = mCrypto.DecryptInPlace(data);
-    mReceiveMsgQueue.Add(
-        std::vector<uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length)));
+    mReceiveMsgQueue.Add(mArrays.Copy(data.data(), length));
 }
 
 bool VxTcpNetwork::WantsWrite() {
@@ -360,6 +362,7 @@ int VxTcpNetwork::WriteQueuedFrames() {
         while (written < list.size() && left >= list[written].size() - offset) {
             left -= list[written].size() - offset;
             offset = 0;
+            mArrays.Give(std::move(list[written]));
             ++written;
         }
         offset += left;
@@ -367,7 +370,7 @@ int VxTcpNetwork::WriteQueuedFrames() {
             break;  // the kernel took part: it has no more room now
         }
     }
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(written));
+    mSendMsgQueue.EraseFront(written);
     mCurrentOffset.store(static_cast<int>(offset));
     return result;
 }
@@ -404,7 +407,7 @@ bool VxTcpNetwork::KeepAlive() {
 
 void VxTcpNetwork::SendKeepAlive() {
     if (mTickMsgCopyEncrypted) {
-        mSendMsgQueue.Add(*mTickMsgCopyEncrypted);
+        mSendMsgQueue.Add(mArrays.Copy(mTickMsgCopyEncrypted->data(), mTickMsgCopyEncrypted->size()));
     }
 }
 

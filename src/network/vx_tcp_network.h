@@ -87,7 +87,7 @@ class VxTcpNetwork : public VxNetworkBase {
     void DecryptToReceiveMsgQueue(std::span<uint8_t> data);
     // Send hook while encryption is on.
     void EncryptToSendMsgQueue(std::span<const uint8_t> data);
-    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes) const;
+    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes);
     // Queues one heartbeat frame.
     void SendKeepAlive();
 
@@ -106,7 +106,7 @@ class VxTcpNetwork : public VxNetworkBase {
     // many of them have not reached mSendMsgQueue yet (the one being sealed included).
     std::mutex mSealLock;
     std::deque<std::vector<uint8_t>> mSealQueue;
-    size_t mSealPending = 0;
+    std::atomic<size_t> mSealPending{0};
     mutable std::mutex mMutex;
     std::atomic<int64_t> mCurrentTime{0};
     std::atomic<int> mCurrentOffset{0};

@@ -28,6 +28,11 @@ WakeEvent::~WakeEvent() {
 }
 
 void WakeEvent::Signal() {
+    // A signal already on its way wakes the waiter, which then looks at everything that changed before
+    // this call.
+    if (signalled_.exchange(true)) {
+        return;
+    }
     const uint64_t one = 1;
     ssize_t rc = 0;
     do {
@@ -42,6 +47,9 @@ void WakeEvent::Drain() {
     do {
         rc = ::read(handle_, &count, sizeof(count));
     } while (rc < 0 && errno == EINTR);
+    // After the read: a signal from now on needs a new write, or the next Wait would miss it. An exchange,
+    // so that what the signallers changed before signalling is seen by the waiter after this.
+    signalled_.exchange(false);
 }
 
 WakeResult WakeEvent::Wait(const TcpSocket* socket, bool read, bool write,

@@ -3,6 +3,7 @@
 // Signal is safe from any thread at any time; Wait belongs to the one thread that owns the wait.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -23,7 +24,8 @@ class WakeEvent {
     WakeEvent(const WakeEvent&) = delete;
     WakeEvent& operator=(const WakeEvent&) = delete;
 
-    // Ends the current or the next Wait at once; several signals before a Wait count as one.
+    // Ends the current or the next Wait at once; several signals before a Wait count as one, and only
+    // the first of them makes a system call.
     void Signal();
     // Waits until `socket` (when given and open) is ready for one of the asked operations, the event is
     // signalled, or `timeout` passes (none: no limit). Interrupted waits return as a time-out.
@@ -34,6 +36,8 @@ class WakeEvent {
     void Drain();
 
     int handle_ = -1;
+    // Set by the first Signal after a Wait consumed the last one: later signals have nothing to add.
+    std::atomic<bool> signalled_{false};
 };
 
 }  // namespace Platform
