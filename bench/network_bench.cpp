@@ -223,6 +223,7 @@ void Echo(benchmark::State& state) {
     const int64_t window = std::clamp<int64_t>(static_cast<int64_t>((2u << 20) / payload), 1, 2048);
     const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'm'));
     int64_t messages = 0;
+    const long allocationsStart = Bench::AllocationCount();
     const double cpuStart = CpuSeconds();
     for (auto _ : state) {
         const int64_t target = client.received + window;
@@ -238,10 +239,14 @@ void Echo(benchmark::State& state) {
         messages += window;
     }
     const double cpu = CpuSeconds() - cpuStart;
+    const long allocations = Bench::AllocationCount() - allocationsStart;
     const double megabytes = static_cast<double>(messages) * static_cast<double>(payload) / 1e6;
     state.SetItemsProcessed(messages);
     state.SetBytesProcessed(messages * static_cast<int64_t>(payload));
     state.counters["window"] = static_cast<double>(window);
+    // Heap allocations of the whole process (both directions, worker included) per message echoed.
+    state.counters["allocs_per_msg"] =
+        messages > 0 ? static_cast<double>(allocations) / static_cast<double>(messages) : 0;
     // The client's whole process CPU (main thread and worker) per MB of payload sent and received back.
     state.counters["cpu_us_per_MB"] = megabytes > 0 ? cpu * 1e6 / megabytes : 0;
     client.connection->Dispose();

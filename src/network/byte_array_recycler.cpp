@@ -4,7 +4,7 @@
 
 namespace Framework::Network {
 
-std::vector<uint8_t> ByteArrayRecycler::Take(size_t capacity) {
+std::vector<uint8_t> ByteArrayRecycler::Fitting(size_t capacity) {
     std::lock_guard guard(_lock);
     // The smallest kept array that is large enough, so that large ones stay for large messages.
     size_t best = _arrays.size();
@@ -21,12 +21,18 @@ std::vector<uint8_t> ByteArrayRecycler::Take(size_t capacity) {
     _arrays[best] = std::move(_arrays.back());
     _arrays.pop_back();
     _bytes -= array.capacity();
-    array.clear();
+    return array;
+}
+
+std::vector<uint8_t> ByteArrayRecycler::Take(size_t size) {
+    std::vector<uint8_t> array = Fitting(size);
+    array.resize(size);
     return array;
 }
 
 std::vector<uint8_t> ByteArrayRecycler::Copy(const uint8_t* bytes, size_t size) {
-    std::vector<uint8_t> array = Take(size);
+    std::vector<uint8_t> array = Fitting(size);
+    // assign copies over the old bytes and never fills first.
     array.assign(bytes, bytes + size);
     return array;
 }

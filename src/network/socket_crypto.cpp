@@ -273,9 +273,10 @@ std::vector<uint8_t> SocketCrypto::Decrypt(std::span<const uint8_t> originBytes)
     return plaintext;
 }
 
-size_t SocketCrypto::DecryptInPlace(std::span<uint8_t> bytes) const {
+void SocketCrypto::DecryptTo(std::span<const uint8_t> originBytes, std::vector<uint8_t>& out) const {
     std::shared_ptr<const Key> key = RequireKey();
-    return key->With([&](AesCbcContext& context) { return context.DecryptInPlace(bytes); });
+    out.resize(originBytes.size());
+    out.resize(key->With([&](AesCbcContext& context) { return context.Decrypt(originBytes, out); }));
 }
 
 std::vector<uint8_t> SocketCrypto::FrameForSealing(std::span<const uint8_t> originBytes,
@@ -308,8 +309,19 @@ void SocketCrypto::SealFrame(std::vector<uint8_t>& frame) const {
 
 std::vector<uint8_t> SocketCrypto::EncryptWithHeadLength(std::span<const uint8_t> originBytes,
                                                          std::vector<uint8_t> storage) const {
-    std::vector<uint8_t> frame = FrameForSealing(originBytes, std::move(storage));
-    SealFrame(frame);
+    if (originBytes.size() < HEADER) {
+        throw System::ArgumentException("a message frame needs its 4-byte header, got " +
+                                        std::to_string(originBytes.size()) + " bytes");
+    }
+    std::shared_ptr<const Key> key = RequireKey();
+    const std::span<const uint8_t> body = originBytes.subspan(HEADER);
+    // Encrypted straight from the script's bytes into the frame: no copy, and no fill of memory that the
+    // cipher overwrites.
+    std::vector<uint8_t> frame = std::move(storage);
+    frame.resize(HEADER + AesCbc::CiphertextSize(body.size()));
+    const size_t ciphertext = key->With(
+        [&](AesCbcContext& context) { return context.Encrypt(body, std::span(frame).subspan(HEADER)); });
+    WriteHeader(frame.data(), ciphertext);
     return frame;
 }
 

@@ -54,13 +54,13 @@ class SocketCrypto {
     // One complete decryption. Throws CryptoException when the length is not a positive multiple of 16 or
     // the padding is bad, System::InvalidOperationException without a key.
     std::vector<uint8_t> Decrypt(std::span<const uint8_t> originBytes) const;
-    // The same, in place: returns the plaintext's length at the front of `bytes`.
-    size_t DecryptInPlace(std::span<uint8_t> bytes) const;
+    // The same into `out`, whose memory is reused: it ends holding the plaintext.
+    void DecryptTo(std::span<const uint8_t> originBytes, std::vector<uint8_t>& out) const;
 
     // The wire frame of a script frame: drops its first 4 bytes (the script's own header, whatever they
     // hold), encrypts the rest and prefixes the ciphertext length as 4 bytes big-endian. Throws
     // System::ArgumentException for a frame shorter than 4 bytes.
-    // `storage` is an empty array whose memory the frame may use.
+    // `storage` is an array whose memory (not its contents) the frame may use.
     std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes,
                                                std::vector<uint8_t> storage = {}) const;
     // EncryptWithHeadLength in two steps, so that the copy and the encryption may run on different

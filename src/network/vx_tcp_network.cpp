@@ -44,7 +44,6 @@ void VxTcpNetwork::Dispose() {
 void VxTcpNetwork::SendMessage(std::span<const uint8_t> msgObj) {
     try {
         OnMessageSend(msgObj);
-        WakeWorker();
     } catch (const std::exception& e) {
         Logger::LogError(std::string("SendMessage failed, message dropped: ") + e.what());
     }
@@ -56,7 +55,7 @@ void VxTcpNetwork::OnMessageSend(std::span<const uint8_t> data) {
             EncryptToSendMsgQueue(data);
             return;
         case SendHook::Plain:
-            mSendMsgQueue.Add(mArrays.Copy(data.data(), data.size()));
+            SendOrQueue(mArrays.Copy(data.data(), data.size()));
             return;
         case SendHook::None:
             throw System::InvalidOperationException("the connection is not up");
@@ -64,18 +63,49 @@ void VxTcpNetwork::OnMessageSend(std::span<const uint8_t> data) {
 }
 
 void VxTcpNetwork::EncryptToSendMsgQueue(std::span<const uint8_t> data) {
-    // Held while a small message is encrypted too: the worker takes it only to move one frame along, and
-    // a message behind one that waits to be sealed must wait as well, or the order would change.
-    std::lock_guard guard(mSealLock);
-    if (mSealPending == 0 && data.size() <= LARGE_SEND_BYTES + FrameHeader::SIZE) {
-        mSendMsgQueue.Add(EncryptWithHeadLength(data));
-        return;
+    std::vector<uint8_t> frame;
+    {
+        // A message behind one that waits to be sealed must wait as well, or the order would change. Only
+        // this thread adds to the seal queue, so once it is found empty, every frame sealed before is in
+        // the send queue already and the lock may go.
+        std::lock_guard guard(mSealLock);
+        if (mSealPending > 0 || data.size() > LARGE_SEND_BYTES + FrameHeader::SIZE) {
+            if (!mCrypto.HasKey()) {
+                throw System::InvalidOperationException("the connection has no key yet");
+            }
+            mSealQueue.push_back(SocketCrypto::FrameForSealing(data));  // large: an allocation of its own
+            ++mSealPending;
+            WakeWorker();
+            return;
+        }
     }
-    if (!mCrypto.HasKey()) {
-        throw System::InvalidOperationException("the connection has no key yet");
+    frame = EncryptWithHeadLength(data);
+    SendOrQueue(std::move(frame));
+}
+
+void VxTcpNetwork::SendOrQueue(std::vector<uint8_t> frame) {
+    {
+        std::lock_guard guard(mMutex);
+        // The worker would only be woken to make this very call: make it here when nothing waits before
+        // the frame, and leave to the worker what the kernel does not take now.
+        if (frame.size() >= DIRECT_SEND_BYTES && mDirectSend && !mGamePaused.load() &&
+            mSendMsgQueue.Empty() && mCurrentOffset.load() == 0) {
+            const Platform::SocketIoResult sent = mClientSocket.Send(frame.data(), frame.size());
+            if (sent.count == static_cast<long>(frame.size())) {
+                mArrays.Give(std::move(frame));
+                return;
+            }
+            if (sent.count > 0) {
+                mCurrentOffset.store(static_cast<int>(sent.count));
+            } else if (!sent.WouldBlock()) {
+                // The worker ends the connection as after a failed send of its own.
+                mSendFailure.store(static_cast<int32_t>(SocketStatus::SocketWriteErrorCode));
+                mDirectSend = false;
+            }
+        }
+        mSendMsgQueue.Add(std::move(frame));
     }
-    mSealQueue.push_back(SocketCrypto::FrameForSealing(data));  // large: an allocation of its own
-    ++mSealPending;
+    WakeWorker();
 }
 
 void VxTcpNetwork::SealQueuedFrames() {
@@ -214,6 +244,11 @@ void VxTcpNetwork::OnConnected() {
     VxNetworkBase::OnConnected();
     // Requests and replies are small and wait for each other: coalescing them would only add delay.
     mClientSocket.SetNoDelay(true);
+    {
+        std::lock_guard guard(mMutex);
+        mSendFailure.store(0);
+        mDirectSend = true;
+    }
     const bool plaintext = SocketCrypto::Disable();
     if (!plaintext) {
         mCrypto.ClearKey();
@@ -236,6 +271,11 @@ void VxTcpNetwork::OnThreadEnd(int code) {
     mReceiveHook.store(ReceiveHook::None);
     mSendHook.store(SendHook::None);
     mKeepAliveWired.store(false);
+    {
+        // Before the socket closes: a send of the main thread holds this lock while it writes.
+        std::lock_guard guard(mMutex);
+        mDirectSend = false;
+    }
     VxNetworkBase::OnThreadEnd(code);
 }
 
@@ -289,13 +329,14 @@ void VxTcpNetwork::OnFirstMsgReceived(std::span<uint8_t> data) {
 }
 
 void VxTcpNetwork::DecryptToReceiveMsgQueue(std::span<uint8_t> data) {
-    const size_t length = mCrypto.DecryptInPlace(data);
-    mReceiveMsgQueue.Add(mArrays.Copy(data.data(), length));
+    std::vector<uint8_t> plaintext = mArrays.Take(data.size());
+    mCrypto.DecryptTo(data, plaintext);
+    mReceiveMsgQueue.Add(std::move(plaintext));
 }
 
 bool VxTcpNetwork::WantsWrite() {
     SealQueuedFrames();
-    return !mSendMsgQueue.Empty();
+    return mSendFailure.load() != 0 || !mSendMsgQueue.Empty();
 }
 
 std::optional<int64_t> VxTcpNetwork::NextKeepAliveDeadline() const {
@@ -317,18 +358,24 @@ int VxTcpNetwork::OnMsgWrite() {
     if (!mClientSocket.IsOpen()) {
         return static_cast<int32_t>(SocketStatus::SocketIsNoConnected);
     }
-    if (mSendMsgQueue.Empty()) {
+    int result = mSendFailure.exchange(0);
+    if (result == 0 && mSendMsgQueue.Empty()) {
         return 0;
     }
-    int result = 0;
-    try {
-        std::lock_guard guard(mMutex);
-        result = WriteQueuedFrames();
-    } catch (const std::exception& e) {
-        Logger::LogError(e.what());
-        result = static_cast<int32_t>(SocketStatus::SocketWriteException_2);
+    if (result == 0) {
+        try {
+            std::lock_guard guard(mMutex);
+            result = WriteQueuedFrames();
+        } catch (const std::exception& e) {
+            Logger::LogError(e.what());
+            result = static_cast<int32_t>(SocketStatus::SocketWriteException_2);
+        }
     }
     if (result != 0) {
+        {
+            std::lock_guard guard(mMutex);
+            mDirectSend = false;
+        }
         mStatus.store(SOCKSTAT::CLOSED);
         resetSendState();
     }

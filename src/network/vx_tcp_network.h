@@ -4,9 +4,12 @@
 // a silent server dead.
 //
 // Threading: as VxNetworkBase. The main thread fills the send queue and empties the receive queue; the
-// worker does the opposite. mMutex serialises the send step with the heartbeat parameters, the pause flag
-// and the manual stop. A message too large to encrypt within a frame's slice is copied by the main thread
-// and encrypted by the worker; mSealLock keeps every later message behind it.
+// worker does the opposite. A large frame with nothing queued before it is written by the main thread
+// itself, and only what the kernel does not take waits for the worker. mMutex serialises every write to
+// the socket (the send step, those of the main thread) with the heartbeat parameters, the pause flag, the
+// manual stop and the closing of the socket. A message too large to encrypt within a frame's slice is
+// copied by the main thread and encrypted by the worker; mSealLock keeps every later message behind it.
+// mSealLock and mMutex are never held together; the queues' and the array recycler's locks come last.
 #pragma once
 
 #include <atomic>
@@ -33,6 +36,10 @@ class VxTcpNetwork : public VxNetworkBase {
     static constexpr size_t LARGE_SEND_BYTES = 256 * 1024;
     // Frames the worker keeps encrypted ahead of the socket, so that it writes one while sealing the next.
     static constexpr size_t SEAL_AHEAD = 2;
+    // Wire frames from this size on are worth a system call of their own: the main thread writes them
+    // itself when nothing waits before them. Smaller ones are left to the worker, which writes all that
+    // have gathered in one call.
+    static constexpr size_t DIRECT_SEND_BYTES = 4096;
 
     VxTcpNetwork(int maxBytesOnceSent, int maxReceiveBuffer,
                  std::shared_ptr<const Platform::IClock> clock = nullptr);
@@ -90,6 +97,8 @@ class VxTcpNetwork : public VxNetworkBase {
     std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes);
     // Queues one heartbeat frame.
     void SendKeepAlive();
+    // Main thread: writes a wire frame at once where it can, queues it for the worker otherwise.
+    void SendOrQueue(std::vector<uint8_t> frame);
 
   private:
     enum class ReceiveHook { None, KeyStep, Decrypt, Plain };
@@ -122,6 +131,10 @@ class VxTcpNetwork : public VxNetworkBase {
     std::atomic<SendHook> mSendHook{SendHook::None};
     // SendKeepAliveDel: whether a heartbeat sender is wired.
     std::atomic<bool> mKeepAliveWired{false};
+    // Under mMutex: the socket is up and the main thread may write to it (SendOrQueue).
+    bool mDirectSend = false;
+    // A failed write of the main thread, for the worker to end the connection with.
+    std::atomic<int> mSendFailure{0};
 };
 
 }  // namespace Framework::Network

@@ -129,6 +129,74 @@ TEST_F(VxTcpNetworkWorkerTest, CloseAndCloseByManulEndAWaitingWorkerAtOnce) {
     EXPECT_EQ(recorder.Results("closed"), (std::vector<int>{0, 0}));
 }
 
+// Frames of DIRECT_SEND_BYTES or more leave from the main thread when nothing waits before them, smaller
+// ones from the worker: whatever path each takes, the peer reads them in the order sent, also when the
+// kernel's buffer fills and a frame is left half written.
+TEST_F(VxTcpNetworkWorkerTest, SmallAndLargeSendsLeaveInTheOrderSent) {
+    ASSERT_NO_FATAL_FAILURE(ConnectPlain());
+    peer->Socket().SetReceiveBufferSize(64 * 1024);
+    constexpr int COUNT = 300;
+    auto body = [](int i) {
+        const size_t size = i % 3 == 0 ? VxTcpNetwork::DIRECT_SEND_BYTES * (1 + i % 5) : 1 + i % 40;
+        return std::string(size, static_cast<char>('a' + i % 26));
+    };
+    for (int i = 0; i < COUNT; ++i) {
+        connection->SendMessage(Frame(body(i)));
+    }
+    for (int i = 0; i < COUNT; ++i) {
+        const std::optional<std::vector<uint8_t>> got = peer->ReadFrame(10s);
+        ASSERT_TRUE(got) << "frame " << i;
+        ASSERT_EQ(Text(*got), body(i)) << "frame " << i;
+    }
+    EXPECT_EQ(recorder.Count("closed"), 0u);
+}
+
+// A paused connection writes nothing, not even what the main thread could write itself.
+TEST_F(VxTcpNetworkWorkerTest, APausedConnectionHoldsLargeSendsToo) {
+    ASSERT_NO_FATAL_FAILURE(ConnectPlain());
+    connection->SetGamePaused(true);
+    ASSERT_TRUE(connection->WaitForPasses(1, 5s));
+    const std::string large(4 * VxTcpNetwork::DIRECT_SEND_BYTES, 'L');
+    connection->SendMessage(Frame(large));
+    connection->SendMessage(Frame("small"));
+    ASSERT_TRUE(connection->WaitForPasses(3, 5s));
+    EXPECT_EQ(peer->Available(), 0);
+    connection->SetGamePaused(false);
+    const std::optional<std::vector<uint8_t>> first = peer->ReadFrame();
+    const std::optional<std::vector<uint8_t>> second = peer->ReadFrame();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Text(*first), large);
+    EXPECT_EQ(Text(*second), "small");
+}
+
+// The main thread's own write failing ends the connection as the worker's would, with one OnClosed, and
+// the connection can be opened again.
+TEST_F(VxTcpNetworkWorkerTest, AWriteThatFailsOnTheMainThreadEndsTheConnectionOnce) {
+    ASSERT_NO_FATAL_FAILURE(ConnectPlain());
+    peer->Socket().SetResetOnClose();
+    peer->Close();
+    const std::string large(VxTcpNetwork::DIRECT_SEND_BYTES, 'x');
+    for (int i = 0; i < 50 && recorder.Count("closed") == 0; ++i) {
+        connection->SendMessage(Frame(large));
+        connection->UpdateNetwork();
+    }
+    ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
+    const int result = recorder.Results("closed")[0];
+    // The worker may see the reset on its read first (-3) or the write fail first (-8).
+    EXPECT_TRUE(result == -3 || result == -8) << result;
+    EXPECT_FALSE(recorder.PumpUntilCount("closed", 2, 50ms));
+    EXPECT_FALSE(connection->IsConnect());
+
+    connection->Connect();
+    std::optional<RawPeer> again = server.Accept();
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(recorder.PumpUntilCount("connect", 2));
+    connection->SendMessage(Frame(large));
+    const std::optional<std::vector<uint8_t>> got = again->ReadFrame();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(Text(*got), large);
+}
+
 // Messages above the main thread's share are encrypted by the worker; those behind one wait for it, so
 // the server reads every message whole, under the session key, in the order sent.
 TEST_F(VxTcpNetworkWorkerTest, LargeSendsKeepTheirPlaceAmongSmallOnes) {

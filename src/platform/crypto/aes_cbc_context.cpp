@@ -52,36 +52,40 @@ AesCbcContext::AesCbcContext(std::span<const uint8_t> key, std::span<const uint8
     _decrypt = KeyedContext(key, iv, 0);
 }
 
-size_t AesCbcContext::EncryptInPlace(std::span<uint8_t> buffer, size_t plaintextBytes) {
-    if (plaintextBytes > MAX_MESSAGE || buffer.size() < AesCbc::CiphertextSize(plaintextBytes)) {
-        throw CryptoException("AES encryption of " + std::to_string(plaintextBytes) +
-                              " bytes has no room in " + std::to_string(buffer.size()));
+size_t AesCbcContext::Encrypt(std::span<const uint8_t> plaintext, std::span<uint8_t> out) {
+    if (plaintext.size() > MAX_MESSAGE || out.size() < AesCbc::CiphertextSize(plaintext.size())) {
+        throw CryptoException("AES encryption of " + std::to_string(plaintext.size()) +
+                              " bytes has no room in " + std::to_string(out.size()));
     }
     // A new IV alone restarts the chaining and keeps the key schedule.
     int written = 0;
     int last = 0;
     if (EVP_EncryptInit_ex(_encrypt.get(), nullptr, nullptr, nullptr, _iv.data()) != 1 ||
-        EVP_EncryptUpdate(_encrypt.get(), buffer.data(), &written, buffer.data(),
-                          static_cast<int>(plaintextBytes)) != 1 ||
-        EVP_EncryptFinal_ex(_encrypt.get(), buffer.data() + written, &last) != 1) {
+        EVP_EncryptUpdate(_encrypt.get(), out.data(), &written, plaintext.data(),
+                          static_cast<int>(plaintext.size())) != 1 ||
+        EVP_EncryptFinal_ex(_encrypt.get(), out.data() + written, &last) != 1) {
         throw CryptoException::FromOpenSsl("AES encryption failed");
     }
     return static_cast<size_t>(written + last);
 }
 
-size_t AesCbcContext::DecryptInPlace(std::span<uint8_t> buffer) {
-    if (buffer.empty() || buffer.size() % BLOCK_SIZE != 0 || buffer.size() > MAX_MESSAGE) {
-        throw CryptoException("AES ciphertext of " + std::to_string(buffer.size()) +
+size_t AesCbcContext::Decrypt(std::span<const uint8_t> ciphertext, std::span<uint8_t> out) {
+    if (ciphertext.empty() || ciphertext.size() % BLOCK_SIZE != 0 || ciphertext.size() > MAX_MESSAGE) {
+        throw CryptoException("AES ciphertext of " + std::to_string(ciphertext.size()) +
                               " bytes is not a whole number of blocks");
+    }
+    if (out.size() < ciphertext.size()) {
+        throw CryptoException("AES decryption of " + std::to_string(ciphertext.size()) +
+                              " bytes has no room in " + std::to_string(out.size()));
     }
     int written = 0;
     if (EVP_DecryptInit_ex(_decrypt.get(), nullptr, nullptr, nullptr, _iv.data()) != 1 ||
-        EVP_DecryptUpdate(_decrypt.get(), buffer.data(), &written, buffer.data(),
-                          static_cast<int>(buffer.size())) != 1) {
+        EVP_DecryptUpdate(_decrypt.get(), out.data(), &written, ciphertext.data(),
+                          static_cast<int>(ciphertext.size())) != 1) {
         throw CryptoException::FromOpenSsl("AES decryption failed");
     }
     int last = 0;
-    if (EVP_DecryptFinal_ex(_decrypt.get(), buffer.data() + written, &last) != 1) {
+    if (EVP_DecryptFinal_ex(_decrypt.get(), out.data() + written, &last) != 1) {
         // As AesCbc: a padding oracle should learn as little as possible from the text.
         ERR_clear_error();
         throw CryptoException("AES padding is invalid");

@@ -1,11 +1,13 @@
 // AES-CBC with PKCS#7 padding keyed once for many messages: the key schedule is made once, and every
 // message starts the chaining afresh from the same IV, exactly as AesCbc does. It works in the caller's
-// memory, in place, so a message costs the cipher and no copy or allocation.
+// memory, from one buffer into another or in place, so a message costs the cipher and no copy or
+// allocation.
 //
 // One thread at a time: the object keeps its OpenSSL contexts from one message to the next. The key is
 // held only inside those contexts, which OpenSSL wipes when they are freed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -23,13 +25,19 @@ class AesCbcContext {
     AesCbcContext(AesCbcContext&&) noexcept = default;
     AesCbcContext& operator=(AesCbcContext&&) noexcept = default;
 
-    // Encrypts the first `plaintextBytes` bytes of `buffer` in place; `buffer` must have room for the
-    // ciphertext (AesCbc::CiphertextSize). Returns the ciphertext's length. Throws CryptoException.
-    size_t EncryptInPlace(std::span<uint8_t> buffer, size_t plaintextBytes);
-    // Decrypts the whole of `buffer` in place and returns the plaintext's length (the bytes after it are
-    // left unspecified). Throws CryptoException when the length is not a positive multiple of 16 or the
-    // padding is bad.
-    size_t DecryptInPlace(std::span<uint8_t> buffer);
+    // Encrypts `plaintext` into `out`, which must have room for the ciphertext (AesCbc::CiphertextSize)
+    // and either not overlap `plaintext` or start where it starts. Returns the ciphertext's length.
+    // Throws CryptoException.
+    size_t Encrypt(std::span<const uint8_t> plaintext, std::span<uint8_t> out);
+    // Decrypts `ciphertext` into `out`, which must be as long at least and either not overlap it or start
+    // where it starts; returns the plaintext's length (the bytes after it are left unspecified). Throws
+    // CryptoException when the length is not a positive multiple of 16 or the padding is bad.
+    size_t Decrypt(std::span<const uint8_t> ciphertext, std::span<uint8_t> out);
+    // The same in place: the first `plaintextBytes` bytes of `buffer`, and the whole of `buffer`.
+    size_t EncryptInPlace(std::span<uint8_t> buffer, size_t plaintextBytes) {
+        return Encrypt(buffer.first(std::min(plaintextBytes, buffer.size())), buffer);
+    }
+    size_t DecryptInPlace(std::span<uint8_t> buffer) { return Decrypt(buffer, buffer); }
 
   private:
     EvpCipherCtxPtr _encrypt;
