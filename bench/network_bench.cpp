@@ -7,10 +7,11 @@
 //   - LargeSend/<bytes>: how long SendMessage of one large message holds the main thread;
 //   - IdlePump: heap allocations per frame pump of an idle connected connection, worker included (none
 //     expected);
-//   - after the benchmarks, 200 idle connections with heartbeats: resident memory (VmRSS) and CPU time
+//   - before the benchmarks, 200 idle connections with heartbeats: resident memory (VmRSS) and CPU time
 //     (getrusage) of this process over a time window.
 // bench/network_bench.sh runs this and compares the CPU cost with `openssl speed -evp aes-128-cbc`.
 // Options (before the benchmark library's own): --idle-connections=N (200), --idle-seconds=S (10).
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,7 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <arpa/inet.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -306,7 +306,7 @@ void RoundTrip(benchmark::State& state) {
     ReportLatencies(state, micros);
     client.connection->Dispose();
 }
-BENCHMARK(RoundTrip)->Arg(64)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoundTrip)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The peer of RoundTrip: a plain blocking TCP client of the same server, with the same key step and the
 // same AES work per message, one blocking send and one blocking read per round trip.
@@ -414,7 +414,7 @@ void PlainEcho(benchmark::State& state) {
 }
 // 64 bytes: the floor of a round trip; 64 KB: the client CPU per byte of a client that does nothing but
 // block on its socket and run the cipher, one message at a time.
-BENCHMARK(PlainEcho)->Arg(64)->Arg(65536)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainEcho)->Arg(64)->Arg(65536)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // How long one SendMessage of a large message holds the main thread; the echo is awaited untimed.
 void LargeSend(benchmark::State& state) {
@@ -561,7 +561,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    // First, so that the process's memory is that of the idle connections and not what the throughput
+    // benchmarks left behind.
+    const int idle = idleCount > 0 ? IdleConnections(idleCount, idleSeconds) : 0;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return idleCount > 0 ? IdleConnections(idleCount, idleSeconds) : 0;
+    return idle;
 }
