@@ -63,7 +63,6 @@ void VxTcpNetwork::OnMessageSend(std::span<const uint8_t> data) {
 }
 
 void VxTcpNetwork::EncryptToSendMsgQueue(std::span<const uint8_t> data) {
-    std::vector<uint8_t> frame;
     {
         // A message behind one that waits to be sealed must wait as well, or the order would change. Only
         // this thread adds to the seal queue, so once it is found empty, every frame sealed before is in
@@ -79,8 +78,7 @@ void VxTcpNetwork::EncryptToSendMsgQueue(std::span<const uint8_t> data) {
             return;
         }
     }
-    frame = EncryptWithHeadLength(data);
-    SendOrQueue(std::move(frame));
+    SendOrQueue(EncryptWithHeadLength(data));
 }
 
 void VxTcpNetwork::SendOrQueue(std::vector<uint8_t> frame) {
