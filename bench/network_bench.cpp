@@ -1,21 +1,30 @@
 // The game-server connection against the dev game server on loopback, encrypted as in production:
 //   - Echo/<payload bytes>: messages per second, MB/s and the client's CPU cost per MB (both directions
 //     encrypted and decrypted by the client) through one connection, with a window of messages in flight;
+//   - RoundTrip/64: one 64-byte message in flight at a time, from SendMessage to the receive callback on a
+//     busy frame loop, median and percentiles; beside it PlainEcho/64, a plain blocking TCP client that does
+//     the same key step and AES work against the same server (the floor of what a round trip can cost);
+//   - LargeSend/<bytes>: how long SendMessage of one large message holds the main thread;
 //   - IdlePump: heap allocations per frame pump of an idle connected connection, worker included (none
 //     expected);
-//   - after the benchmarks, 200 idle connections with heartbeats: resident memory (VmRSS) and CPU time
+//   - before the benchmarks, 200 idle connections with heartbeats: resident memory (VmRSS) and CPU time
 //     (getrusage) of this process over a time window.
 // bench/network_bench.sh runs this and compares the CPU cost with `openssl speed -evp aes-128-cbc`.
 // Options (before the benchmark library's own): --idle-connections=N (200), --idle-seconds=S (10).
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,8 +44,10 @@
 #include "support/allocation_counter.h"
 
 #include "../tools/devserver/dev_protocol.h"
+#include "network/frame_header.h"
 #include "network/socket_crypto.h"
 #include "network/vx_tcp_network.h"
+#include "platform/crypto/aes_cbc.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
@@ -51,9 +62,9 @@ using namespace std::chrono_literals;
 
 constexpr const char* IV = "8642097531864209";
 
-double CpuSeconds() {
+double CpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -78,6 +89,7 @@ class BenchServer {
         return server;
     }
     uint16_t Port() const { return port_; }
+    const std::string& PrivateKeyXml() const { return xml_; }
     ~BenchServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -103,9 +115,9 @@ class BenchServer {
         }
         std::stringstream pem;
         pem << std::ifstream(privateFile).rdbuf();
-        const std::string xml = Platform::Crypto::RsaPrivateKey::FromPem(pem.str()).ToXml();
+        xml_ = Platform::Crypto::RsaPrivateKey::FromPem(pem.str()).ToXml();
         std::filesystem::remove(privateFile);
-        Platform::DeploySettings::LoadFromText("{\"socket_rsa_private_key_xml\": \"" + xml +
+        Platform::DeploySettings::LoadFromText("{\"socket_rsa_private_key_xml\": \"" + xml_ +
                                                "\", \"socket_aes_iv\": \"" + IV + "\"}");
         Start(publicFile);
     }
@@ -154,6 +166,7 @@ class BenchServer {
     }
 
     std::filesystem::path dir_;
+    std::string xml_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
 };
@@ -210,6 +223,7 @@ void Echo(benchmark::State& state) {
     const int64_t window = std::clamp<int64_t>(static_cast<int64_t>((2u << 20) / payload), 1, 2048);
     const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'm'));
     int64_t messages = 0;
+    const long allocationsStart = Bench::AllocationCount();
     const double cpuStart = CpuSeconds();
     for (auto _ : state) {
         const int64_t target = client.received + window;
@@ -225,16 +239,217 @@ void Echo(benchmark::State& state) {
         messages += window;
     }
     const double cpu = CpuSeconds() - cpuStart;
+    const long allocations = Bench::AllocationCount() - allocationsStart;
     const double megabytes = static_cast<double>(messages) * static_cast<double>(payload) / 1e6;
     state.SetItemsProcessed(messages);
     state.SetBytesProcessed(messages * static_cast<int64_t>(payload));
     state.counters["window"] = static_cast<double>(window);
+    // Heap allocations of the whole process (both directions, worker included) per message echoed.
+    state.counters["allocs_per_msg"] =
+        messages > 0 ? static_cast<double>(allocations) / static_cast<double>(messages) : 0;
     // The client's whole process CPU (main thread and worker) per MB of payload sent and received back.
     state.counters["cpu_us_per_MB"] = megabytes > 0 ? cpu * 1e6 / megabytes : 0;
     client.connection->Dispose();
 }
 BENCHMARK(Echo)->Arg(64)->Arg(1024)->Arg(65536)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0)->Unit(
     benchmark::kMillisecond);
+
+// Median and spread of per-iteration samples, in microseconds.
+void ReportLatencies(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) {
+        return;
+    }
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) {
+        return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p10_us"] = at(0.1);
+    state.counters["p90_us"] = at(0.9);
+    state.counters["max_us"] = micros.back();
+}
+
+// One message in flight: SendMessage, then a frame loop without pause (a very high frame rate) until the
+// reply has reached the receive callback.
+void RoundTrip(benchmark::State& state) {
+    Platform::Debug::SetConsoleEnabled(false);
+    const size_t payload = static_cast<size_t>(state.range(0));
+    std::vector<std::unique_ptr<Client>> clients;
+    clients.push_back(std::make_unique<Client>());
+    Client& client = *clients[0];
+    if (!PumpUntil(
+            clients, [&] { return client.connected || client.closed; }, 30s) ||
+        !client.connected) {
+        state.SkipWithError("could not connect to the dev server");
+        return;
+    }
+    const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'r'));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const int64_t target = client.received + 1;
+        const auto start = Clock::now();
+        client.connection->SendMessage(frame);
+        while (client.received < target && !client.closed) {
+            client.connection->UpdateNetwork();
+            if (Clock::now() - start > 10s) {
+                break;
+            }
+        }
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (client.received < target) {
+            state.SkipWithError("the echo stalled or the connection closed");
+            return;
+        }
+        state.SetIterationTime(us / 1e6);
+        micros.push_back(us);
+    }
+    ReportLatencies(state, micros);
+    client.connection->Dispose();
+}
+BENCHMARK(RoundTrip)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The peer of RoundTrip: a plain blocking TCP client of the same server, with the same key step and the
+// same AES work per message, one blocking send and one blocking read per round trip.
+class PlainClient {
+  public:
+    explicit PlainClient(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            throw std::runtime_error("plain client: connect failed");
+        }
+        const int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        const std::vector<uint8_t> keyFrame = ReadFrame();
+        const std::vector<uint8_t> key =
+            Platform::Crypto::RsaPrivateKey::FromXml(BenchServer::Shared().PrivateKeyXml())
+                .DecryptPkcs1(keyFrame);
+        const std::string iv = IV;
+        aes_ = std::make_unique<Platform::Crypto::AesCbc>(
+            key, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(iv.data()), iv.size()));
+    }
+    ~PlainClient() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+
+    // Sends one request body and returns the size of the decrypted reply.
+    size_t RoundTrip(std::span<const uint8_t> body) {
+        const std::vector<uint8_t> ciphertext = aes_->Encrypt(body);
+        std::vector<uint8_t> frame(4 + ciphertext.size());
+        Framework::Network::FrameHeader::Write(frame.data(), static_cast<uint32_t>(ciphertext.size()));
+        std::copy(ciphertext.begin(), ciphertext.end(), frame.begin() + 4);
+        WriteAll(frame.data(), frame.size());
+        return aes_->Decrypt(ReadFrame()).size();
+    }
+
+  private:
+    void WriteAll(const uint8_t* data, size_t size) {
+        while (size > 0) {
+            const ssize_t sent = send(fd_, data, size, MSG_NOSIGNAL);
+            if (sent <= 0) {
+                throw std::runtime_error("plain client: send failed");
+            }
+            data += sent;
+            size -= static_cast<size_t>(sent);
+        }
+    }
+    void ReadAll(uint8_t* data, size_t size) {
+        while (size > 0) {
+            const ssize_t got = recv(fd_, data, size, 0);
+            if (got <= 0) {
+                throw std::runtime_error("plain client: the server closed");
+            }
+            data += got;
+            size -= static_cast<size_t>(got);
+        }
+    }
+    std::vector<uint8_t> ReadFrame() {
+        uint8_t header[4];
+        ReadAll(header, sizeof(header));
+        std::vector<uint8_t> payload(Framework::Network::FrameHeader::Read(header));
+        ReadAll(payload.data(), payload.size());
+        return payload;
+    }
+
+    int fd_ = -1;
+    std::unique_ptr<Platform::Crypto::AesCbc> aes_;
+};
+
+void PlainEcho(benchmark::State& state) {
+    const size_t payload = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> body(payload, 'r');
+    body[0] = static_cast<uint8_t>(DevServer::Command::Echo);
+    std::unique_ptr<PlainClient> client;
+    try {
+        client = std::make_unique<PlainClient>(BenchServer::Shared().Port());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    std::vector<double> micros;
+    int64_t messages = 0;
+    const double cpuStart = CpuSeconds(RUSAGE_THREAD);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (client->RoundTrip(body) != payload) {
+            state.SkipWithError("the plain client's echo came back wrong");
+            return;
+        }
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        state.SetIterationTime(us / 1e6);
+        micros.push_back(us);
+        ++messages;
+    }
+    const double megabytes = static_cast<double>(messages) * static_cast<double>(payload) / 1e6;
+    state.counters["cpu_us_per_MB"] =
+        megabytes > 0 ? (CpuSeconds(RUSAGE_THREAD) - cpuStart) * 1e6 / megabytes : 0;
+    ReportLatencies(state, micros);
+}
+// 64 bytes: the floor of a round trip; 64 KB: the client CPU per byte of a client that does nothing but
+// block on its socket and run the cipher, one message at a time.
+BENCHMARK(PlainEcho)->Arg(64)->Arg(65536)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// How long one SendMessage of a large message holds the main thread; the echo is awaited untimed.
+void LargeSend(benchmark::State& state) {
+    Platform::Debug::SetConsoleEnabled(false);
+    const size_t payload = static_cast<size_t>(state.range(0));
+    std::vector<std::unique_ptr<Client>> clients;
+    clients.push_back(std::make_unique<Client>());
+    Client& client = *clients[0];
+    if (!PumpUntil(
+            clients, [&] { return client.connected || client.closed; }, 30s) ||
+        !client.connected) {
+        state.SkipWithError("could not connect to the dev server");
+        return;
+    }
+    const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'L'));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const int64_t target = client.received + 1;
+        const auto start = Clock::now();
+        client.connection->SendMessage(frame);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        state.SetIterationTime(us / 1e6);
+        micros.push_back(us);
+        if (!PumpUntil(
+                clients, [&] { return client.received >= target || client.closed; }, 60s) ||
+            client.closed) {
+            state.SkipWithError("the echo stalled or the connection closed");
+            return;
+        }
+    }
+    ReportLatencies(state, micros);
+    client.connection->Dispose();
+}
+// The largest echo whose reply still fits the manager's 10 MiB receive buffer.
+BENCHMARK(LargeSend)->Arg((10 << 20) - 64)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void IdlePump(benchmark::State& state) {
     Platform::Debug::SetConsoleEnabled(false);
@@ -295,6 +510,7 @@ int IdleConnections(int count, int seconds) {
     }
     const long rssConnected = ResidentKiB();
     const double cpuStart = CpuSeconds();
+    const double mainStart = CpuSeconds(RUSAGE_THREAD);
     const auto start = Clock::now();
     // A 60-frames-per-second loop pumping every connection, as the network manager does.
     while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -305,6 +521,7 @@ int IdleConnections(int count, int seconds) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = CpuSeconds() - cpuStart;
+    const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainStart;
     const long rssAfter = ResidentKiB();
     int64_t pongs = 0;
     int closed = 0;
@@ -320,6 +537,9 @@ int IdleConnections(int count, int seconds) {
         "  CPU (getrusage, user+system): %.3f s over %.1f s = %.2f%% of one core (%.1f us per "
         "connection-second)\n",
         cpu, wall, 100.0 * cpu / wall, 1e6 * cpu / (wall * count));
+    std::printf(
+        "  of which the main thread's frame pumps: %.3f s (%.2f%% of one core), the workers: %.3f s\n",
+        mainCpu, 100.0 * mainCpu / wall, cpu - mainCpu);
     std::printf("  heartbeats answered: %lld, connections closed: %d\n", static_cast<long long>(pongs),
                 closed);
     std::printf(
@@ -341,7 +561,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    // First, so that the process's memory is that of the idle connections and not what the throughput
+    // benchmarks left behind.
+    const int idle = idleCount > 0 ? IdleConnections(idleCount, idleSeconds) : 0;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return idleCount > 0 ? IdleConnections(idleCount, idleSeconds) : 0;
+    return idle;
 }

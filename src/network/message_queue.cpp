@@ -12,6 +12,7 @@ MessageQueue::MessageQueue(int capacity) {
 void MessageQueue::Add(std::vector<uint8_t> msg) {
     std::lock_guard guard(mMutex);
     mMessageList.push_back(std::move(msg));
+    mCount.store(mMessageList.size(), std::memory_order_release);
 }
 
 void MessageQueue::MoveTo(std::vector<std::vector<uint8_t>>& list) {
@@ -20,16 +21,20 @@ void MessageQueue::MoveTo(std::vector<std::vector<uint8_t>>& list) {
                 std::make_move_iterator(mMessageList.end()));
     // clear keeps the capacity, so a steady flow does not allocate here.
     mMessageList.clear();
+    mCount.store(0, std::memory_order_release);
+}
+
+void MessageQueue::EraseFront(size_t count) {
+    mMessageList.erase(mMessageList.begin(), mMessageList.begin() + static_cast<std::ptrdiff_t>(count));
+    mCount.store(mMessageList.size(), std::memory_order_release);
 }
 
 bool MessageQueue::Empty() {
-    std::lock_guard guard(mMutex);
-    return mMessageList.empty();
+    return mCount.load(std::memory_order_acquire) == 0;
 }
 
 size_t MessageQueue::Count() {
-    std::lock_guard guard(mMutex);
-    return mMessageList.size();
+    return mCount.load(std::memory_order_acquire);
 }
 
 void MessageQueue::Dispose() {
@@ -38,6 +43,7 @@ void MessageQueue::Dispose() {
         std::lock_guard guard(mMutex);
         dropped.swap(mMessageList);
         mMessageList.reserve(dropped.capacity());
+        mCount.store(0, std::memory_order_release);
         disposedValue = true;
     }
 }

@@ -1,7 +1,9 @@
 // The thread-safe message queue between a connection's main thread and its worker: every access to the
-// list happens under the queue's own lock. It stays usable after Dispose, which only empties it.
+// list happens under the queue's own lock. It stays usable after Dispose, which only empties it. Its length
+// is mirrored in an atomic, so that the frame pump of an idle connection asks without taking the lock.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -21,15 +23,18 @@ class MessageQueue final : public IMessageQueue {
     void Add(std::vector<uint8_t> msg) override;
     void MoveTo(std::vector<std::vector<uint8_t>>& list) override;
     bool Empty() override;
+    // Callers hold Lock() and change the list's length only through EraseFront.
     std::vector<std::vector<uint8_t>>& GetMsgList() override { return mMessageList; }
-    // The lock that GetMsgList's callers hold.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mMutex); }
+    // Removes the first `count` messages; the caller holds Lock().
+    void EraseFront(size_t count);
     size_t Count();
     void Dispose();
 
   private:
     std::mutex mMutex;
     std::vector<std::vector<uint8_t>> mMessageList;
+    std::atomic<size_t> mCount{0};
     bool disposedValue = false;
 };
 

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "base/exceptions.h"
 #include "platform/crypto/aes_cbc.h"
+#include "platform/crypto/aes_cbc_context.h"
 #include "platform/crypto/crypto_exception.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/device/deploy_settings.h"
@@ -21,18 +23,14 @@
 namespace Framework::Network {
 
 using Platform::Crypto::AesCbc;
+using Platform::Crypto::AesCbcContext;
 using Platform::Crypto::CryptoException;
 using Platform::Crypto::RsaPrivateKey;
-
-class SocketCrypto::Key {
-  public:
-    Key(std::span<const uint8_t> key, std::span<const uint8_t> iv) : Cipher(key, iv) {}
-    AesCbc Cipher;
-};
 
 namespace {
 
 constexpr size_t IV_LENGTH = 16;
+constexpr size_t HEADER = 4;
 
 std::atomic<bool> g_disable{false};
 
@@ -143,7 +141,59 @@ std::span<const uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+void WriteHeader(uint8_t* header, size_t length) {
+    const auto value = static_cast<uint32_t>(length);
+    header[0] = static_cast<uint8_t>(value >> 24);
+    header[1] = static_cast<uint8_t>(value >> 16);
+    header[2] = static_cast<uint8_t>(value >> 8);
+    header[3] = static_cast<uint8_t>(value);
+}
+
+size_t ReadHeader(const uint8_t* header) {
+    return (static_cast<size_t>(header[0]) << 24) | (static_cast<size_t>(header[1]) << 16) |
+           (static_cast<size_t>(header[2]) << 8) | static_cast<size_t>(header[3]);
+}
+
 }  // namespace
+
+// One key's cipher contexts. The main thread and the worker each normally find a context free; should
+// more operations overlap than there are contexts, the extra one keys a context of its own.
+class SocketCrypto::Key {
+  public:
+    Key(std::span<const uint8_t> key, std::span<const uint8_t> iv) : _keySize(key.size()) {
+        std::copy(key.begin(), key.end(), _key.begin());
+        std::copy(iv.begin(), iv.end(), _iv.begin());
+        for (Slot& slot : _slots) {
+            slot.context.emplace(key, iv);
+        }
+    }
+    ~Key() { OPENSSL_cleanse(_key.data(), _key.size()); }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
+    template <typename Operation>
+    auto With(Operation&& operation) const {
+        for (Slot& slot : _slots) {
+            std::unique_lock lock(slot.lock, std::try_to_lock);
+            if (lock.owns_lock()) {
+                return operation(*slot.context);
+            }
+        }
+        AesCbcContext extra(std::span(_key.data(), _keySize), _iv);
+        return operation(extra);
+    }
+
+  private:
+    struct Slot {
+        std::mutex lock;
+        std::optional<AesCbcContext> context;
+    };
+
+    std::array<uint8_t, 32> _key{};
+    size_t _keySize;
+    std::array<uint8_t, IV_LENGTH> _iv{};
+    mutable std::array<Slot, 2> _slots;
+};
 
 SocketCrypto::SocketCrypto() = default;
 
@@ -197,41 +247,81 @@ std::shared_ptr<const SocketCrypto::Key> SocketCrypto::CurrentKey() const {
     return _aes;
 }
 
-std::vector<uint8_t> SocketCrypto::Encrypt(std::span<const uint8_t> originBytes) const {
+std::shared_ptr<const SocketCrypto::Key> SocketCrypto::RequireKey() const {
     std::shared_ptr<const Key> key = CurrentKey();
     if (!key) {
         throw System::InvalidOperationException("the connection has no key yet");
     }
-    return key->Cipher.Encrypt(originBytes);
+    return key;
+}
+
+std::vector<uint8_t> SocketCrypto::Encrypt(std::span<const uint8_t> originBytes) const {
+    std::shared_ptr<const Key> key = RequireKey();
+    // Copied, then encrypted in place: only the padding's bytes are ever zero-filled.
+    std::vector<uint8_t> ciphertext;
+    ciphertext.reserve(AesCbc::CiphertextSize(originBytes.size()));
+    ciphertext.assign(originBytes.begin(), originBytes.end());
+    ciphertext.resize(AesCbc::CiphertextSize(originBytes.size()));
+    key->With([&](AesCbcContext& context) { return context.EncryptInPlace(ciphertext, originBytes.size()); });
+    return ciphertext;
 }
 
 std::vector<uint8_t> SocketCrypto::Decrypt(std::span<const uint8_t> originBytes) const {
-    std::shared_ptr<const Key> key = CurrentKey();
-    if (!key) {
-        throw System::InvalidOperationException("the connection has no key yet");
-    }
-    return key->Cipher.Decrypt(originBytes);
+    std::shared_ptr<const Key> key = RequireKey();
+    std::vector<uint8_t> plaintext(originBytes.begin(), originBytes.end());
+    plaintext.resize(key->With([&](AesCbcContext& context) { return context.DecryptInPlace(plaintext); }));
+    return plaintext;
 }
 
-std::vector<uint8_t> SocketCrypto::EncryptWithHeadLength(std::span<const uint8_t> originBytes) const {
-    constexpr size_t HEADER = 4;
+void SocketCrypto::DecryptTo(std::span<const uint8_t> originBytes, std::vector<uint8_t>& out) const {
+    std::shared_ptr<const Key> key = RequireKey();
+    out.resize(originBytes.size());
+    out.resize(key->With([&](AesCbcContext& context) { return context.Decrypt(originBytes, out); }));
+}
+
+std::vector<uint8_t> SocketCrypto::FrameForSealing(std::span<const uint8_t> originBytes,
+                                                   std::vector<uint8_t> storage) {
     if (originBytes.size() < HEADER) {
         throw System::ArgumentException("a message frame needs its 4-byte header, got " +
                                         std::to_string(originBytes.size()) + " bytes");
     }
-    std::shared_ptr<const Key> key = CurrentKey();
-    if (!key) {
-        throw System::InvalidOperationException("the connection has no key yet");
+    const size_t body = originBytes.size() - HEADER;
+    std::vector<uint8_t> frame = std::move(storage);
+    frame.reserve(HEADER + AesCbc::CiphertextSize(body));
+    frame.assign(originBytes.begin(), originBytes.end());
+    frame.resize(HEADER + AesCbc::CiphertextSize(body));
+    // The script's own header never reaches the wire; until sealed it holds the body's length.
+    WriteHeader(frame.data(), body);
+    return frame;
+}
+
+void SocketCrypto::SealFrame(std::vector<uint8_t>& frame) const {
+    std::shared_ptr<const Key> key = RequireKey();
+    const size_t body = frame.size() >= HEADER ? ReadHeader(frame.data()) : 0;
+    if (frame.size() < HEADER || frame.size() != HEADER + AesCbc::CiphertextSize(body)) {
+        throw System::ArgumentException("not a frame made for sealing");
     }
-    std::span<const uint8_t> body = originBytes.subspan(HEADER);
-    std::vector<uint8_t> frame(HEADER + AesCbc::CiphertextSize(body.size()));
-    std::vector<uint8_t> ciphertext = key->Cipher.Encrypt(body);
-    auto length = static_cast<uint32_t>(ciphertext.size());
-    frame[0] = static_cast<uint8_t>(length >> 24);
-    frame[1] = static_cast<uint8_t>(length >> 16);
-    frame[2] = static_cast<uint8_t>(length >> 8);
-    frame[3] = static_cast<uint8_t>(length);
-    std::copy(ciphertext.begin(), ciphertext.end(), frame.begin() + HEADER);
+    const size_t ciphertext = key->With([&](AesCbcContext& context) {
+        return context.EncryptInPlace(std::span(frame).subspan(HEADER), body);
+    });
+    WriteHeader(frame.data(), ciphertext);
+}
+
+std::vector<uint8_t> SocketCrypto::EncryptWithHeadLength(std::span<const uint8_t> originBytes,
+                                                         std::vector<uint8_t> storage) const {
+    if (originBytes.size() < HEADER) {
+        throw System::ArgumentException("a message frame needs its 4-byte header, got " +
+                                        std::to_string(originBytes.size()) + " bytes");
+    }
+    std::shared_ptr<const Key> key = RequireKey();
+    const std::span<const uint8_t> body = originBytes.subspan(HEADER);
+    // Encrypted straight from the script's bytes into the frame: no copy, and no fill of memory that the
+    // cipher overwrites.
+    std::vector<uint8_t> frame = std::move(storage);
+    frame.resize(HEADER + AesCbc::CiphertextSize(body.size()));
+    const size_t ciphertext = key->With(
+        [&](AesCbcContext& context) { return context.Encrypt(body, std::span(frame).subspan(HEADER)); });
+    WriteHeader(frame.data(), ciphertext);
     return frame;
 }
 

@@ -1,11 +1,13 @@
 // The payload cipher of one game-server connection: the key step that turns the server's RSA-encrypted
 // first frame into an AES-CBC key, and the per-message encryption and decryption after it.
 //
-// Each connection owns one SocketCrypto, so several keyed connections can run at once. Threading: SetKey
-// and Decrypt run on the connection's worker while Encrypt runs on the main thread; every operation takes
-// its own snapshot of the current key, so all of them may overlap, and a key step only affects operations
-// that start after it. The RSA private key ("socket_rsa_private_key_xml") and the IV ("socket_aes_iv")
-// are deployment settings shared by every connection; their values are never logged.
+// Each connection owns one SocketCrypto, so several keyed connections can run at once. The key schedule
+// is made once per key step and reused by every message. Threading: SetKey and Decrypt run on the
+// connection's worker while Encrypt runs on the main thread (and large sends are sealed on the worker);
+// every operation takes its own snapshot of the current key and a cipher context no other operation holds,
+// so all of them may overlap, and a key step only affects operations that start after it. The RSA private key
+// ("socket_rsa_private_key_xml") and the IV ("socket_aes_iv") are deployment settings shared by every
+// connection; their values are never logged.
 #pragma once
 
 #include <cstdint>
@@ -52,15 +54,27 @@ class SocketCrypto {
     // One complete decryption. Throws CryptoException when the length is not a positive multiple of 16 or
     // the padding is bad, System::InvalidOperationException without a key.
     std::vector<uint8_t> Decrypt(std::span<const uint8_t> originBytes) const;
+    // The same into `out`, whose memory is reused: it ends holding the plaintext.
+    void DecryptTo(std::span<const uint8_t> originBytes, std::vector<uint8_t>& out) const;
 
     // The wire frame of a script frame: drops its first 4 bytes (the script's own header, whatever they
     // hold), encrypts the rest and prefixes the ciphertext length as 4 bytes big-endian. Throws
     // System::ArgumentException for a frame shorter than 4 bytes.
-    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes) const;
+    // `storage` is an array whose memory (not its contents) the frame may use.
+    std::vector<uint8_t> EncryptWithHeadLength(std::span<const uint8_t> originBytes,
+                                               std::vector<uint8_t> storage = {}) const;
+    // EncryptWithHeadLength in two steps, so that the copy and the encryption may run on different
+    // threads: the script frame copied with room for the ciphertext (its header then holds the body's
+    // length), and the encryption of such a frame in place into the wire frame.
+    static std::vector<uint8_t> FrameForSealing(std::span<const uint8_t> originBytes,
+                                                std::vector<uint8_t> storage = {});
+    void SealFrame(std::vector<uint8_t>& frame) const;
 
   private:
     class Key;
     std::shared_ptr<const Key> CurrentKey() const;
+    // Throws System::InvalidOperationException without a key.
+    std::shared_ptr<const Key> RequireKey() const;
 
     mutable std::mutex _keyLock;
     std::shared_ptr<const Key> _aes;

@@ -1,7 +1,9 @@
 #include "network/vx_network_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "base/exceptions.h"
@@ -38,7 +40,8 @@ VxNetworkBase::VxNetworkBase(int maxBytesOnceSent, int maxReceiveBuffer,
                              std::shared_ptr<const Platform::IClock> clock)
     : mMaxBytesOnceSent(maxBytesOnceSent),
       mMaxReceiveBuffer(maxReceiveBuffer),
-      mClock(clock ? std::move(clock) : DefaultClock()) {}
+      mClock(clock ? std::move(clock) : DefaultClock()),
+      mWake(std::make_unique<Platform::WakeEvent>()) {}
 
 VxNetworkBase::~VxNetworkBase() {
     // The concrete connection stops its worker before its own parts go; this only keeps a forgotten
@@ -69,7 +72,9 @@ int VxNetworkBase::MPort() const {
 }
 
 void VxNetworkBase::Connect() {
+    CheckConnectable();
     Close();
+    mSessionUp.store(false);
     mStatus.store(SOCKSTAT::READYFORCONNECT);
     StartAllThread();
 }
@@ -120,6 +125,7 @@ void VxNetworkBase::Close() {
         return;
     }
     mStatus.store(SOCKSTAT::CLOSED);
+    mSessionUp.store(false);
     try {
         DoClose();
     } catch (const std::exception& e) {
@@ -144,7 +150,10 @@ void VxNetworkBase::ThreadProc() {
     }
     while (mRunning.load()) {
         if (mGamePaused.load()) {
-            SleepBetweenPasses();
+            // Only a wake-up ends a pause: the socket, the heartbeat and its deadline all wait.
+            const bool hurried = mHurry.load() > 0;
+            mWake->Wait(nullptr, false, false,
+                        hurried ? std::optional(std::chrono::milliseconds(0)) : std::nullopt);
             CountPass();
             continue;
         }
@@ -194,22 +203,32 @@ int VxNetworkBase::RunPass() {
         if (!mClientSocket.IsOpen()) {
             return static_cast<int32_t>(SocketStatus::SocketNULLPointError);
         }
-        const Platform::SocketReadiness ready = mClientSocket.Poll(true, true, SELECT_WAIT);
-        if (ready.writable) {
+        // The socket nearly always has room: write first, and wait for room only when the kernel had none.
+        if (WantsWrite()) {
             const int written = OnMsgWrite();
             if (written != 0) {
                 return written;
             }
         }
-        if (ready.readable || mClientSocket.Available() > 0) {
+        const bool wantWrite = WantsWrite();
+        const Platform::WakeResult ready = mWake->Wait(&mClientSocket, true, wantWrite, WaitLimit());
+        if (!mRunning.load()) {
+            return PASS_STOPPED;
+        }
+        if (ready.socket.writable) {
+            const int written = OnMsgWrite();
+            if (written != 0) {
+                return written;
+            }
+        }
+        if (ready.socket.readable) {
             const int received = ReceiveStep();
             if (received != 0) {
                 return received;
             }
-        } else if (ready.error) {
+        } else if (ready.socket.error) {
             throw PassFailure("Select errorlist :1");
         }
-        SleepBetweenPasses();
         return 0;
     } catch (const std::exception& e) {
         Logger::LogError(e.what());
@@ -238,7 +257,26 @@ int VxNetworkBase::ReceiveStep() {
     if (bufferCurLen >= buffer.Size()) {
         throw PassFailure("Receive from sever no enough buff size:" + std::to_string(bufferCurLen));
     }
+    // A frame that cannot fit would otherwise be waited for until the heartbeat gives up.
+    const int64_t needed = PendingFrameBytes(buffer, bufferCurLen);
+    if (needed > buffer.Size()) {
+        throw PassFailure("Receive from sever no enough buff size:" + std::to_string(buffer.Size()) +
+                          ", a frame of " + std::to_string(needed) + " bytes announced");
+    }
     return 0;
+}
+
+std::optional<std::chrono::milliseconds> VxNetworkBase::WaitLimit() const {
+    if (mHurry.load() > 0) {
+        return std::chrono::milliseconds(0);
+    }
+    const std::optional<int64_t> deadline = NextKeepAliveDeadline();
+    if (!deadline) {
+        return std::nullopt;
+    }
+    const int64_t left = *deadline - NowTicks();
+    // Rounded up, so that the pass after the wait finds the deadline reached instead of waking early.
+    return std::chrono::milliseconds(left <= 0 ? 0 : (left + 9'999) / 10'000);
 }
 
 void VxNetworkBase::ConnectSocket() {
@@ -298,18 +336,13 @@ void VxNetworkBase::OnThreadEnd(int code) {
     bufferCurLen = 0;
     mSocketHandle.store(-1);
     mClientSocket.Close();
+    mSessionUp.store(false);
     mStatus.store(SOCKSTAT::CLOSED);
     ReportSocketClosed(code, "thread end");
 }
 
-void VxNetworkBase::SleepBetweenPasses() {
-    std::unique_lock guard(mPassLock);
-    mPassChanged.wait_for(guard, PASS_SLEEP, [this] { return mHurry > 0 || !mRunning.load(); });
-}
-
 void VxNetworkBase::WakeWorker() {
-    { std::lock_guard guard(mPassLock); }
-    mPassChanged.notify_all();
+    mWake->Signal();
 }
 
 void VxNetworkBase::CountPass() {
@@ -328,11 +361,11 @@ uint64_t VxNetworkBase::PassCount() const {
 bool VxNetworkBase::WaitForPasses(uint64_t passes, std::chrono::milliseconds limit) {
     std::unique_lock guard(mPassLock);
     const uint64_t target = mPassCount + passes;
-    ++mHurry;
-    mPassChanged.notify_all();
+    mHurry.fetch_add(1);
+    WakeWorker();
     const bool reached =
         mPassChanged.wait_for(guard, limit, [&] { return mPassCount >= target || !mWorkerAlive.load(); });
-    --mHurry;
+    mHurry.fetch_sub(1);
     return reached && mPassCount >= target;
 }
 
@@ -379,9 +412,14 @@ void VxNetworkBase::AddEvent(NetworkEventHandler VxNetworkBase::*handler, int32_
         return;
     }
     mNetworkEvtList.push_back(VxNetworkEvt{this, result, std::move(msg), callback});
+    mPendingEvents.store(mNetworkEvtList.size());
+    if (handler == &VxNetworkBase::OnConnect) {
+        mConnectEvtEnd = mNetworkEvtList.size();
+    }
 }
 
 void VxNetworkBase::ReportSocketConnected(int32_t result, std::string msg) {
+    mSessionUp.store(true);
     AddEvent(&VxNetworkBase::OnConnect, result, std::move(msg));
 }
 
@@ -394,10 +432,31 @@ void VxNetworkBase::ReportPoorNetWarning(int32_t result, std::string msg) {
 }
 
 void VxNetworkBase::UpdateNetwork() {
+    if (mPendingEvents.load() == 0 && mReceiveMsgQueue.Empty()) {
+        return;
+    }
     // A callback may drop the last owner of this connection (DisposeSocket); stay alive until done.
     const std::shared_ptr<VxNetworkBase> self = weak_from_this().lock();
-    UpdatePacket();
-    UpdateEvt();
+    size_t due = 0;
+    size_t throughConnect = 0;
+    {
+        std::lock_guard guard(mNetworkEvtLock);
+        due = mNetworkEvtList.size();
+        throughConnect = mConnectEvtEnd;
+    }
+    // Received messages come first, except those of a session whose OnConnect is still pending: that
+    // event, and the ones before it, go ahead of them. Events raised after this point wait for the next
+    // frame, and so do the messages behind an OnConnect among them.
+    UpdateEvt(throughConnect);
+    if (!ConnectAwaitingDelivery()) {
+        UpdatePacket();
+    }
+    UpdateEvt(due - throughConnect);
+}
+
+bool VxNetworkBase::ConnectAwaitingDelivery() const {
+    std::lock_guard guard(mNetworkEvtLock);
+    return mConnectEvtEnd > 0;
 }
 
 void VxNetworkBase::UpdatePacket() {
@@ -406,7 +465,6 @@ void VxNetworkBase::UpdatePacket() {
     }
     mDispatching = true;
     mReceiveMsgQueue.MoveTo(mTempMsgList);
-    const bool recycle = RecyclesDispatchedPayloads();
     for (std::vector<uint8_t>& payload : mTempMsgList) {
         if (ReceivePkgHandle) {
             try {
@@ -417,25 +475,28 @@ void VxNetworkBase::UpdatePacket() {
                 LogCallbackException("unknown exception");
             }
         }
-        if (recycle) {
-            StreamBufferPool::RecycleBuffer(std::move(payload));
-        }
+        mArrays.Give(std::move(payload));
     }
     mTempMsgList.clear();
     mDispatching = false;
 }
 
-void VxNetworkBase::UpdateEvt() {
-    if (mDelivering) {
+void VxNetworkBase::UpdateEvt(size_t count) {
+    if (mDelivering || count == 0) {
         return;
     }
     std::vector<VxNetworkEvt> pending;
     {
         std::lock_guard guard(mNetworkEvtLock);
-        if (mNetworkEvtList.empty()) {
+        count = std::min(count, mNetworkEvtList.size());
+        if (count == 0) {
             return;
         }
-        pending.swap(mNetworkEvtList);
+        const auto end = mNetworkEvtList.begin() + static_cast<std::ptrdiff_t>(count);
+        pending.assign(std::make_move_iterator(mNetworkEvtList.begin()), std::make_move_iterator(end));
+        mNetworkEvtList.erase(mNetworkEvtList.begin(), end);
+        mPendingEvents.store(mNetworkEvtList.size());
+        mConnectEvtEnd = mConnectEvtEnd > count ? mConnectEvtEnd - count : 0;
     }
     mDelivering = true;
     for (VxNetworkEvt& evt : pending) {

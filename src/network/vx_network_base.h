@@ -1,6 +1,7 @@
-// The core of a game-server connection: its state, its one worker thread (connect, then a
-// select-receive-send pass about every 100 ms), closing, and the event list through which the worker's
-// news reaches the main thread once per frame. VxTcpNetwork adds framing, queues and heartbeats.
+// The core of a game-server connection: its state, its one worker thread (connect, then passes that
+// each block on the socket and a wake-up event until there is something to read or write, a send, a
+// stop or the next heartbeat deadline), closing, and the event list through which the worker's news
+// reaches the main thread once per frame. VxTcpNetwork adds framing, queues and heartbeats.
 //
 // Threading: public operations and event delivery run on the main thread; the worker never calls a
 // callback. The event list and the callbacks are guarded by mNetworkEvtLock, which is never held while a
@@ -14,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "network/byte_array_recycler.h"
 #include "network/message_queue.h"
 #include "network/sock_stat.h"
 #include "network/socket_status.h"
@@ -26,6 +29,7 @@
 #include "network/vx_network_evt.h"
 #include "platform/engine/clock.h"
 #include "platform/net/tcp_socket.h"
+#include "platform/net/wake_event.h"
 
 namespace Framework::Network {
 
@@ -34,13 +38,11 @@ using ReceivePkgHandler = std::function<void(const std::vector<uint8_t>& bytes)>
 
 class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
   public:
-    // The worker's pause between passes, its select wait and the connect limit.
-    static constexpr std::chrono::milliseconds PASS_SLEEP{100};
-    static constexpr std::chrono::microseconds SELECT_WAIT{9000};
     static constexpr int CONNECT_TIMEOUT_MS = 5000;
     static constexpr std::chrono::milliseconds SOCKET_IO_TIMEOUT{3000};
 
-    // `clock` times the connect limit and the heartbeat; the system clock when null.
+    // `clock` times the connect limit and the heartbeat; the system clock when null. Throws
+    // System::IOException when the system has no wake-up descriptor left for the worker.
     VxNetworkBase(int maxBytesOnceSent, int maxReceiveBuffer,
                   std::shared_ptr<const Platform::IClock> clock = nullptr);
     virtual ~VxNetworkBase();
@@ -63,9 +65,11 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     virtual void SendMessage(std::span<const uint8_t> /*msgObj*/) {}
 
     void SetHostPort(const std::string& ip, int port);
-    // Closes, then starts a worker that connects on its first pass.
+    // Closes, then starts a worker that connects on its first pass. Throws
+    // System::InvalidOperationException, and changes nothing, when the connection is not set up to connect.
     void Connect();
-    bool IsConnect() const { return mStatus.load() == SOCKSTAT::CONNECTED; }
+    // Connected and usable: the session key accepted (or the plaintext variant up), OnConnect raised.
+    bool IsConnect() const { return mStatus.load() == SOCKSTAT::CONNECTED && mSessionUp.load(); }
     // The socket handle while there is one, otherwise -1.
     int ClientSocket() const { return mSocketHandle.load(); }
 
@@ -89,13 +93,16 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     MessageQueue& MReceiveMsgQueue() { return mReceiveMsgQueue; }
 
     // Worker progress, for tests and tools that drive the clock by hand: completed loop iterations
-    // (passes, paused ones included), and a wait that cuts the pause between passes short until `passes`
-    // more have completed. False when the time limit passes or the worker ends first.
+    // (passes, paused ones included), and a wait that keeps the worker from blocking until `passes` more
+    // have completed, so that it acts on a clock moved by hand. False when the time limit passes or the
+    // worker ends first.
     uint64_t PassCount() const;
     bool WaitForPasses(uint64_t passes, std::chrono::milliseconds limit);
     bool WorkerAlive() const { return mWorkerAlive.load(); }
 
   protected:
+    // Throws System::InvalidOperationException when Connect must be refused; the base accepts.
+    virtual void CheckConnectable() const {}
     // Connects the socket to mIp:mPort on the worker (state CONNECTING); throws on failure, or
     // ConnectAborted when the worker was told to stop meanwhile.
     virtual void DoConnect() = 0;
@@ -107,8 +114,15 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     // The send step; a SocketStatus code.
     virtual int OnMsgWrite() = 0;
     virtual void OnThreadEnd(int code);
-    // Whether a payload handed to the scripts goes back to the byte-array pool afterwards.
-    virtual bool RecyclesDispatchedPayloads() const { return false; }
+    // Worker, before each wait: readies what is to be sent and tells whether bytes wait for the socket.
+    virtual bool WantsWrite() { return false; }
+    // Worker: when KeepAlive next has something to do, in the ticks of NowTicks; none: never by itself.
+    virtual std::optional<int64_t> NextKeepAliveDeadline() const { return std::nullopt; }
+    // Worker, after each read: the bytes the frame at the front of the buffer needs in all, once its
+    // header is there; 0 while unknown. More than the buffer holds ends the connection at once.
+    virtual int64_t PendingFrameBytes(const StreamBuffer& /*buffer*/, int /*bufferCurLen*/) const {
+        return 0;
+    }
 
     struct ConnectAborted {};
 
@@ -119,7 +133,7 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     void ReportPoorNetWarning(int32_t result, std::string msg);
     // Now on the connection's clock, in 100-nanosecond ticks.
     int64_t NowTicks() const;
-    // Ends the worker's pause between passes now (a stop request, a heartbeat to send).
+    // Ends the worker's wait now, so that it looks at its queues, flags and deadlines again; any thread.
     void WakeWorker();
 
     const int mMaxBytesOnceSent;
@@ -128,22 +142,30 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     std::atomic<SOCKSTAT> mStatus{SOCKSTAT::CLOSED};
     std::atomic<bool> mGamePaused{false};
     std::atomic<bool> mRunning{false};
+    // Set when OnConnect is raised, cleared when the connection goes: IsConnect needs it.
+    std::atomic<bool> mSessionUp{false};
     // Worker-owned; mSocketHandle mirrors it for the other threads.
     Platform::TcpSocket mClientSocket;
     std::atomic<int> mSocketHandle{-1};
     MessageQueue mReceiveMsgQueue{10};
+    // Received payloads and sent frames are copied into arrays from here, and come back after use.
+    ByteArrayRecycler mArrays;
 
   private:
     void ThreadProc();
     void ThreadStart();
-    // One select-receive-send pass; a SocketStatus code, or PASS_STOPPED.
+    // One wait-send-receive pass; a SocketStatus code, or PASS_STOPPED.
     int RunPass();
     int ReceiveStep();
-    void SleepBetweenPasses();
+    // How long a pass may block: not at all while a test hurries the worker, otherwise until the next
+    // keep-alive deadline.
+    std::optional<std::chrono::milliseconds> WaitLimit() const;
     void CountPass();
     void AddEvent(NetworkEventHandler VxNetworkBase::*handler, int32_t result, std::string msg);
     void UpdatePacket();
-    void UpdateEvt();
+    // Delivers at most `count` of the pending events, oldest first.
+    void UpdateEvt(size_t count);
+    bool ConnectAwaitingDelivery() const;
     void JoinWorker();
 
     static constexpr int PASS_STOPPED = 1;
@@ -155,11 +177,18 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
 
     mutable std::mutex mNetworkEvtLock;
     std::vector<VxNetworkEvt> mNetworkEvtList;
+    // The events up to this many in the list include an OnConnect not delivered yet; the messages that
+    // follow it wait until it has been.
+    size_t mConnectEvtEnd = 0;
+    // The list's length, for the frame pump of an idle connection to read without the lock.
+    std::atomic<size_t> mPendingEvents{0};
 
     mutable std::mutex mHostLock;
     std::string mIp;
     int mPort = 0;
 
+    // Outlives every worker of this connection, so that any thread may signal it at any time.
+    std::unique_ptr<Platform::WakeEvent> mWake;
     std::thread mSubThread;
     std::atomic<bool> mWorkerAlive{false};
     std::vector<std::vector<uint8_t>> mTempMsgList;
@@ -173,7 +202,7 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     mutable std::mutex mPassLock;
     std::condition_variable mPassChanged;
     uint64_t mPassCount = 0;
-    int mHurry = 0;
+    std::atomic<int> mHurry{0};
 };
 
 }  // namespace Framework::Network

@@ -1,5 +1,6 @@
 #include "network/vx_tcp_network.h"
 
+#include <array>
 #include <exception>
 #include <string>
 #include <utility>
@@ -7,7 +8,7 @@
 #include "base/exceptions.h"
 #include "network/frame_header.h"
 #include "network/frame_reassembler.h"
-#include "network/stream_buffer_pool.h"
+#include "platform/crypto/aes_cbc.h"
 #include "platform/engine/stack_trace.h"
 #include "util/logger.h"
 
@@ -36,6 +37,7 @@ VxTcpNetwork::~VxTcpNetwork() {
 
 void VxTcpNetwork::Dispose() {
     mSendMsgQueue.Dispose();
+    ClearSealQueue();
     Close();
 }
 
@@ -53,7 +55,7 @@ void VxTcpNetwork::OnMessageSend(std::span<const uint8_t> data) {
             EncryptToSendMsgQueue(data);
             return;
         case SendHook::Plain:
-            mSendMsgQueue.Add(StreamBufferPool::DeepCopy(data));
+            SendOrQueue(mArrays.Copy(data.data(), data.size()));
             return;
         case SendHook::None:
             throw System::InvalidOperationException("the connection is not up");
@@ -61,16 +63,106 @@ void VxTcpNetwork::OnMessageSend(std::span<const uint8_t> data) {
 }
 
 void VxTcpNetwork::EncryptToSendMsgQueue(std::span<const uint8_t> data) {
-    mSendMsgQueue.Add(EncryptWithHeadLength(data));
+    {
+        // A message behind one that waits to be sealed must wait as well, or the order would change. Only
+        // this thread adds to the seal queue, so once it is found empty, every frame sealed before is in
+        // the send queue already and the lock may go.
+        std::lock_guard guard(mSealLock);
+        if (mSealPending > 0 || data.size() > LARGE_SEND_BYTES + FrameHeader::SIZE) {
+            if (!mCrypto.HasKey()) {
+                throw System::InvalidOperationException("the connection has no key yet");
+            }
+            mSealQueue.push_back(SocketCrypto::FrameForSealing(data));  // large: an allocation of its own
+            ++mSealPending;
+            WakeWorker();
+            return;
+        }
+    }
+    SendOrQueue(EncryptWithHeadLength(data));
 }
 
-std::vector<uint8_t> VxTcpNetwork::EncryptWithHeadLength(std::span<const uint8_t> originBytes) const {
-    return mCrypto.EncryptWithHeadLength(originBytes);
+void VxTcpNetwork::SendOrQueue(std::vector<uint8_t> frame) {
+    {
+        std::lock_guard guard(mMutex);
+        // The worker would only be woken to make this very call: make it here when nothing waits before
+        // the frame, and leave to the worker what the kernel does not take now.
+        if (frame.size() >= DIRECT_SEND_BYTES && mDirectSend && !mGamePaused.load() &&
+            mSendMsgQueue.Empty() && mCurrentOffset.load() == 0) {
+            const Platform::SocketIoResult sent = mClientSocket.Send(frame.data(), frame.size());
+            if (sent.count == static_cast<long>(frame.size())) {
+                mArrays.Give(std::move(frame));
+                return;
+            }
+            if (sent.count > 0) {
+                mCurrentOffset.store(static_cast<int>(sent.count));
+            } else if (!sent.WouldBlock()) {
+                // The worker ends the connection as after a failed send of its own.
+                mSendFailure.store(static_cast<int32_t>(SocketStatus::SocketWriteErrorCode));
+                mDirectSend = false;
+            }
+        }
+        mSendMsgQueue.Add(std::move(frame));
+    }
+    WakeWorker();
+}
+
+void VxTcpNetwork::SealQueuedFrames() {
+    while (mSealPending.load() > 0 && mSendMsgQueue.Count() < SEAL_AHEAD) {
+        std::vector<uint8_t> frame;
+        {
+            std::lock_guard guard(mSealLock);
+            if (mSealQueue.empty()) {
+                return;
+            }
+            frame = std::move(mSealQueue.front());
+            mSealQueue.pop_front();
+        }
+        try {
+            mCrypto.SealFrame(frame);
+            mSendMsgQueue.Add(std::move(frame));
+        } catch (const std::exception& e) {
+            Logger::LogError(std::string("SendMessage failed, message dropped: ") + e.what());
+        }
+        std::lock_guard guard(mSealLock);
+        // A reset while this frame was sealed has counted it out already.
+        if (mSealPending > 0) {
+            --mSealPending;
+        }
+    }
+}
+
+void VxTcpNetwork::ClearSealQueue() {
+    std::deque<std::vector<uint8_t>> dropped;
+    std::lock_guard guard(mSealLock);
+    dropped.swap(mSealQueue);
+    mSealPending = 0;
+}
+
+std::vector<uint8_t> VxTcpNetwork::EncryptWithHeadLength(std::span<const uint8_t> originBytes) {
+    const size_t body = originBytes.size() >= FrameHeader::SIZE ? originBytes.size() - FrameHeader::SIZE : 0;
+    return mCrypto.EncryptWithHeadLength(
+        originBytes, mArrays.Take(FrameHeader::SIZE + Platform::Crypto::AesCbc::CiphertextSize(body)));
 }
 
 void VxTcpNetwork::SetTickMsgCopy(std::span<const uint8_t> msgObj) {
+    {
+        std::lock_guard guard(mMutex);
+        mTickMsgCopy.emplace(msgObj.begin(), msgObj.end());
+    }
+    // A first heartbeat frame starts the silence count: the worker's deadline changes.
+    WakeWorker();
+}
+
+void VxTcpNetwork::CheckConnectable() const {
+    if (SocketCrypto::Disable()) {
+        return;
+    }
     std::lock_guard guard(mMutex);
-    mTickMsgCopy.emplace(msgObj.begin(), msgObj.end());
+    if (!mTickMsgCopy || mTickMsgCopy->size() < FrameHeader::SIZE) {
+        throw System::InvalidOperationException(
+            "Connect refused: an encrypted connection needs its heartbeat frame, set by SetTickMsgCopy "
+            "(a complete frame, 4 header bytes and the message) before Connect");
+    }
 }
 
 std::optional<std::vector<uint8_t>> VxTcpNetwork::MTickMsgCopy() const {
@@ -79,9 +171,12 @@ std::optional<std::vector<uint8_t>> VxTcpNetwork::MTickMsgCopy() const {
 }
 
 void VxTcpNetwork::SetTickParam(int countDown, int tickIntervalTime) {
-    std::lock_guard guard(mMutex);
-    gTickConut = countDown;
-    gTickTime = tickIntervalTime;
+    {
+        std::lock_guard guard(mMutex);
+        gTickConut = countDown;
+        gTickTime = tickIntervalTime;
+    }
+    WakeWorker();
 }
 
 int VxTcpNetwork::GTickConut() const {
@@ -95,8 +190,11 @@ int VxTcpNetwork::GTickTime() const {
 }
 
 void VxTcpNetwork::SetGamePaused(bool paused) {
-    std::lock_guard guard(mMutex);
-    mGamePaused.store(paused);
+    {
+        std::lock_guard guard(mMutex);
+        mGamePaused.store(paused);
+    }
+    WakeWorker();
 }
 
 void VxTcpNetwork::CloseByManul() {
@@ -118,6 +216,7 @@ void VxTcpNetwork::StartAllThread() {
 void VxTcpNetwork::StopAllThread() {
     VxNetworkBase::StopAllThread();
     mSendMsgQueue.Dispose();
+    ClearSealQueue();
 }
 
 void VxTcpNetwork::DoClose() {
@@ -129,6 +228,7 @@ void VxTcpNetwork::resetSendState() {
     mCurrentOffset.store(0);
     mCurrentTime.store(NowTicks());
     mSendMsgQueue.Dispose();
+    ClearSealQueue();
 }
 
 void VxTcpNetwork::DoConnect() {
@@ -140,8 +240,14 @@ void VxTcpNetwork::DoConnect() {
 
 void VxTcpNetwork::OnConnected() {
     VxNetworkBase::OnConnected();
+    // Requests and replies are small and wait for each other: coalescing them would only add delay.
+    mClientSocket.SetNoDelay(true);
+    {
+        std::lock_guard guard(mMutex);
+        mSendFailure.store(0);
+        mDirectSend = true;
+    }
     const bool plaintext = SocketCrypto::Disable();
-    mPlaintext.store(plaintext);
     if (!plaintext) {
         mCrypto.ClearKey();
         mKeepAliveWired.store(false);
@@ -163,6 +269,11 @@ void VxTcpNetwork::OnThreadEnd(int code) {
     mReceiveHook.store(ReceiveHook::None);
     mSendHook.store(SendHook::None);
     mKeepAliveWired.store(false);
+    {
+        // Before the socket closes: a send of the main thread holds this lock while it writes.
+        std::lock_guard guard(mMutex);
+        mDirectSend = false;
+    }
     VxNetworkBase::OnThreadEnd(code);
 }
 
@@ -170,10 +281,10 @@ void VxTcpNetwork::OnMsgRead(StreamBuffer& buffer, int& bufferCurLen) {
     mCurrentTime.store(NowTicks());
     mTickTime.store(0);
     try {
-        FrameReassembler::Consume(buffer, bufferCurLen, [this](std::vector<uint8_t>&& payload) {
+        FrameReassembler::ConsumeInPlace(buffer, bufferCurLen, [this](std::span<uint8_t> payload) {
             // One bad payload is logged and dropped; the frames after it still arrive.
             try {
-                OnMessageReceived(std::move(payload));
+                OnMessageReceived(payload);
             } catch (const std::exception& e) {
                 LogReceiveFailure(e);
             }
@@ -183,26 +294,24 @@ void VxTcpNetwork::OnMsgRead(StreamBuffer& buffer, int& bufferCurLen) {
     }
 }
 
-void VxTcpNetwork::OnMessageReceived(std::vector<uint8_t> data) {
+void VxTcpNetwork::OnMessageReceived(std::span<uint8_t> data) {
     switch (mReceiveHook.load()) {
         case ReceiveHook::KeyStep:
-            OnFirstMsgReceived(std::move(data));
+            OnFirstMsgReceived(data);
             return;
         case ReceiveHook::Decrypt:
-            DecryptToReceiveMsgQueue(std::move(data));
+            DecryptToReceiveMsgQueue(data);
             return;
         case ReceiveHook::Plain:
-            mReceiveMsgQueue.Add(std::move(data));
+            mReceiveMsgQueue.Add(mArrays.Copy(data.data(), data.size()));
             return;
         case ReceiveHook::None:
-            StreamBufferPool::RecycleBuffer(std::move(data));
             return;
     }
 }
 
-void VxTcpNetwork::OnFirstMsgReceived(std::vector<uint8_t> data) {
+void VxTcpNetwork::OnFirstMsgReceived(std::span<uint8_t> data) {
     mCrypto.SetKey(data);
-    StreamBufferPool::RecycleBuffer(std::move(data));
     std::optional<std::vector<uint8_t>> tick;
     {
         std::lock_guard guard(mMutex);
@@ -217,27 +326,54 @@ void VxTcpNetwork::OnFirstMsgReceived(std::vector<uint8_t> data) {
     ReportSocketConnected(0, "Connect successfully");
 }
 
-void VxTcpNetwork::DecryptToReceiveMsgQueue(std::vector<uint8_t> data) {
-    mReceiveMsgQueue.Add(mCrypto.Decrypt(data));
-    StreamBufferPool::RecycleBuffer(std::move(data));
+void VxTcpNetwork::DecryptToReceiveMsgQueue(std::span<uint8_t> data) {
+    std::vector<uint8_t> plaintext = mArrays.Take(data.size());
+    mCrypto.DecryptTo(data, plaintext);
+    mReceiveMsgQueue.Add(std::move(plaintext));
+}
+
+bool VxTcpNetwork::WantsWrite() {
+    SealQueuedFrames();
+    return mSendFailure.load() != 0 || !mSendMsgQueue.Empty();
+}
+
+std::optional<int64_t> VxTcpNetwork::NextKeepAliveDeadline() const {
+    std::lock_guard guard(mMutex);
+    if (!mTickMsgCopy) {
+        return std::nullopt;
+    }
+    return mCurrentTime.load() + static_cast<int64_t>(gTickTime) * 10000;
+}
+
+int64_t VxTcpNetwork::PendingFrameBytes(const StreamBuffer& buffer, int bufferCurLen) const {
+    if (bufferCurLen < FrameHeader::SIZE) {
+        return 0;
+    }
+    return FrameHeader::SIZE + static_cast<int64_t>(FrameHeader::Read(buffer.Data()));
 }
 
 int VxTcpNetwork::OnMsgWrite() {
     if (!mClientSocket.IsOpen()) {
         return static_cast<int32_t>(SocketStatus::SocketIsNoConnected);
     }
-    if (mSendMsgQueue.Empty()) {
+    int result = mSendFailure.exchange(0);
+    if (result == 0 && mSendMsgQueue.Empty()) {
         return 0;
     }
-    int result = 0;
-    try {
-        std::lock_guard guard(mMutex);
-        result = WriteQueuedFrames();
-    } catch (const std::exception& e) {
-        Logger::LogError(e.what());
-        result = static_cast<int32_t>(SocketStatus::SocketWriteException_2);
+    if (result == 0) {
+        try {
+            std::lock_guard guard(mMutex);
+            result = WriteQueuedFrames();
+        } catch (const std::exception& e) {
+            Logger::LogError(e.what());
+            result = static_cast<int32_t>(SocketStatus::SocketWriteException_2);
+        }
     }
     if (result != 0) {
+        {
+            std::lock_guard guard(mMutex);
+            mDirectSend = false;
+        }
         mStatus.store(SOCKSTAT::CLOSED);
         resetSendState();
     }
@@ -248,32 +384,39 @@ int VxTcpNetwork::WriteQueuedFrames() {
     std::unique_lock queueGuard = mSendMsgQueue.Lock();
     std::vector<std::vector<uint8_t>>& list = mSendMsgQueue.GetMsgList();
     size_t written = 0;
+    size_t offset = static_cast<size_t>(mCurrentOffset.load());
     int result = 0;
-    int offset = mCurrentOffset.load();
+    // Many small frames leave in one system call.
+    std::array<std::span<const uint8_t>, Platform::TcpSocket::MAX_GATHER> pieces;
     while (written < list.size()) {
-        std::vector<uint8_t>& frame = list[written];
-        const auto length = static_cast<int>(frame.size());
-        if (offset < length) {
-            const Platform::SocketIoResult sent =
-                mClientSocket.Send(frame.data() + offset, static_cast<size_t>(length - offset));
-            if (sent.WouldBlock()) {
-                break;  // the kernel's buffer is full: the rest goes on a later writable pass
-            }
-            if (sent.count < 0) {
-                result = static_cast<int32_t>(SocketStatus::SocketWriteErrorCode);
-                break;
-            }
-            offset += static_cast<int>(sent.count);
+        size_t count = 0;
+        size_t bytes = 0;
+        for (size_t i = written; i < list.size() && count < pieces.size(); ++i) {
+            pieces[count] = std::span<const uint8_t>(list[i]).subspan(i == written ? offset : 0);
+            bytes += pieces[count++].size();
         }
-        if (offset < length) {
+        const Platform::SocketIoResult sent = mClientSocket.SendGather(std::span(pieces.data(), count));
+        if (sent.WouldBlock()) {
+            break;  // the kernel's buffer is full: the rest goes on a later writable pass
+        }
+        if (sent.count < 0) {
+            result = static_cast<int32_t>(SocketStatus::SocketWriteErrorCode);
             break;
         }
-        StreamBufferPool::RecycleBuffer(std::move(frame));
-        ++written;
-        offset = 0;
+        size_t left = static_cast<size_t>(sent.count);
+        while (written < list.size() && left >= list[written].size() - offset) {
+            left -= list[written].size() - offset;
+            offset = 0;
+            mArrays.Give(std::move(list[written]));
+            ++written;
+        }
+        offset += left;
+        if (static_cast<size_t>(sent.count) < bytes) {
+            break;  // the kernel took part: it has no more room now
+        }
     }
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(written));
-    mCurrentOffset.store(offset);
+    mSendMsgQueue.EraseFront(written);
+    mCurrentOffset.store(static_cast<int>(offset));
     return result;
 }
 
@@ -309,7 +452,7 @@ bool VxTcpNetwork::KeepAlive() {
 
 void VxTcpNetwork::SendKeepAlive() {
     if (mTickMsgCopyEncrypted) {
-        mSendMsgQueue.Add(StreamBufferPool::DeepCopy(std::span<const uint8_t>(*mTickMsgCopyEncrypted)));
+        mSendMsgQueue.Add(mArrays.Copy(mTickMsgCopyEncrypted->data(), mTickMsgCopyEncrypted->size()));
     }
 }
 

@@ -1,6 +1,7 @@
 // The keyed connection end to end: against the dev game server (an independent implementation of the
 // server side) and against a loopback peer that checks the wire form, including every bad input a server
 // can send. The clock is driven by hand, so the 18-second heartbeat rules take milliseconds.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "../../tools/devserver/dev_protocol.h"
+#include "base/exceptions.h"
 #include "network/frame_header.h"
 #include "network/socket_crypto.h"
 #include "network/vx_tcp_network.h"
@@ -54,7 +56,7 @@ class VxTcpNetworkCryptoTest : public ::testing::Test {
     // Six silent intervals of the defaults.
     void RunSilentIntervals(VxTcpNetwork& connection) {
         for (int i = 0; i < 6; ++i) {
-            Step(connection, 3.0);
+            ASSERT_NO_FATAL_FAILURE(Step(connection, 3.0));
         }
     }
 
@@ -66,7 +68,7 @@ TEST_F(VxTcpNetworkCryptoTest, MessagesRoundTripThroughTheDevServer) {
     DevServerProcess dev(false);
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     EXPECT_EQ(recorder.events[0].msg, "Connect successfully");
 
     connection->SendMessage(DevCommand::Echo("hello"));
@@ -91,8 +93,8 @@ TEST_F(VxTcpNetworkCryptoTest, TwoKeyedConnectionsAtOnceEachKeepTheirOwnKey) {
     auto second = Make();
     ConnectionRecorder firstRecorder(*first);
     ConnectionRecorder secondRecorder(*second);
-    ConnectKeyed(*first, firstRecorder, dev);
-    ConnectKeyed(*second, secondRecorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*first, firstRecorder, dev));
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*second, secondRecorder, dev));
     for (int i = 0; i < 5; ++i) {
         first->SendMessage(DevCommand::Echo("one" + std::to_string(i)));
         second->SendMessage(DevCommand::Echo("two" + std::to_string(i)));
@@ -118,6 +120,7 @@ TEST_F(VxTcpNetworkCryptoTest, TheWireCarriesCiphertextFramesAndTheScriptHeaderN
     ASSERT_TRUE(connection->WaitForPasses(3, 5s));
     connection->UpdateNetwork();
     EXPECT_EQ(connection->MStatus(), SOCKSTAT::CONNECTED);
+    EXPECT_FALSE(connection->IsConnect());
     EXPECT_TRUE(recorder.events.empty());
 
     const std::string key = "k3y-for-testing!";
@@ -125,6 +128,7 @@ TEST_F(VxTcpNetworkCryptoTest, TheWireCarriesCiphertextFramesAndTheScriptHeaderN
         Platform::Crypto::RsaPrivateKey::FromXml(ConnectionKeys::Shared().privateKeyXml);
     ASSERT_TRUE(peer->SendAll(FrameHeader::Frame(rsa.EncryptPkcs1(Bytes(key)))));
     ASSERT_TRUE(recorder.PumpUntilCount("connect", 1));
+    EXPECT_TRUE(connection->IsConnect());
     const Platform::Crypto::AesCbc aes(Bytes(key), Bytes(ConnectionKeys::Shared().iv));
 
     // A 1-byte body: a 16-byte ciphertext in a 20-byte frame, whatever the script's header said.
@@ -146,7 +150,7 @@ TEST_F(VxTcpNetworkCryptoTest, TheWireCarriesCiphertextFramesAndTheScriptHeaderN
     EXPECT_EQ(Text(aes.Decrypt(std::span(*a).subspan(4))), "0123456789abcdef");
 
     // The heartbeat goes out in its wire form.
-    Step(*connection, 3.0);
+    ASSERT_NO_FATAL_FAILURE(Step(*connection, 3.0));
     const std::optional<std::vector<uint8_t>> tick = peer->ReadFrame();
     ASSERT_TRUE(tick);
     EXPECT_EQ(Text(aes.Decrypt(*tick)), "tick");
@@ -166,7 +170,7 @@ TEST_F(VxTcpNetworkCryptoTest, AServerThatNeverSendsTheKeyIsClosedWithMinus9AndG
     std::optional<RawPeer> peer = server.Accept();
     ASSERT_TRUE(peer);
     ASSERT_TRUE(connection->WaitForPasses(2, 5s));  // the connect has completed: silence counts from here
-    RunSilentIntervals(*connection);
+    ASSERT_NO_FATAL_FAILURE(RunSilentIntervals(*connection));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
     EXPECT_EQ(recorder.Results("poor"), (std::vector<int>{2, 3, 4, 5}));
@@ -193,8 +197,9 @@ TEST_P(VxTcpNetworkBadKeyTest, TheKeyStepFailsIsLoggedAndTheSilenceEndsTheConnec
         return log.Count(LogType::Error, "Tcp receive package err : ") > 0;
     })) << dev.ErrorOutput();
     EXPECT_EQ(connection->MStatus(), SOCKSTAT::CONNECTED);
+    EXPECT_FALSE(connection->IsConnect());
     connection->SendMessage(DevCommand::Echo("too early"));
-    RunSilentIntervals(*connection);
+    ASSERT_NO_FATAL_FAILURE(RunSilentIntervals(*connection));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
     EXPECT_EQ(recorder.Count("connect"), 0u);
@@ -208,19 +213,32 @@ INSTANTIATE_TEST_SUITE_P(Faults, VxTcpNetworkBadKeyTest,
                                            BadKeyCase{"long_key", {"--key-length", "20"}}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(VxTcpNetworkCryptoTest, AMissingHeartbeatFrameFailsTheKeyStep) {
-    DevServerProcess dev(false);
-    auto connection = std::make_shared<VxTcpNetwork>(2097152, 4096, clock);
-    ConnectionRecorder recorder(*connection);
-    connection->SetHostPort("127.0.0.1", dev.Port());
-    connection->Connect();
-    ASSERT_TRUE(
-        PumpUntil(*connection, [&] { return log.Count(LogType::Error, "Tcp receive package err : ") > 0; }));
-    EXPECT_EQ(log.Count(LogType::Error, "the heartbeat frame was not set before connecting"), 1u);
-    EXPECT_EQ(recorder.Count("connect"), 0u);
-    connection->Close();
-    ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
-    EXPECT_EQ(recorder.Results("closed"), std::vector<int>{0});
+// Without a heartbeat frame the key step could never complete and silence would never be counted: the
+// connection would hang for good. Connect refuses at once and starts nothing.
+TEST_F(VxTcpNetworkCryptoTest, ConnectWithoutAUsableHeartbeatFrameIsRefused) {
+    RawServer server;
+    const std::optional<std::vector<uint8_t>> heartbeats[] = {std::nullopt, std::vector<uint8_t>{},
+                                                              std::vector<uint8_t>{0, 0, 0}};
+    for (const std::optional<std::vector<uint8_t>>& heartbeat : heartbeats) {
+        SCOPED_TRACE(heartbeat ? std::to_string(heartbeat->size()) + " bytes" : "none");
+        auto connection = std::make_shared<VxTcpNetwork>(2097152, 4096, clock);
+        ConnectionRecorder recorder(*connection);
+        if (heartbeat) {
+            connection->SetTickMsgCopy(*heartbeat);
+        }
+        connection->SetHostPort("127.0.0.1", server.Port());
+        try {
+            connection->Connect();
+            ADD_FAILURE() << "Connect was accepted";
+        } catch (const System::InvalidOperationException& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr("SetTickMsgCopy"));
+        }
+        EXPECT_FALSE(connection->WorkerAlive());
+        EXPECT_EQ(connection->MStatus(), SOCKSTAT::CLOSED);
+        EXPECT_FALSE(server.Accept(50ms).has_value());
+        EXPECT_FALSE(recorder.PumpUntilCount("closed", 1, 20ms));
+        EXPECT_TRUE(recorder.events.empty());
+    }
 }
 
 struct BadPayloadCase {
@@ -235,7 +253,7 @@ TEST_P(VxTcpNetworkBadPayloadTest, IsLoggedAndDroppedAndTheConnectionGoesOn) {
     DevServerProcess dev(false);
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     connection->SendMessage(GetParam().request);
     connection->SendMessage(DevCommand::Echo("still here"));
     ASSERT_TRUE(recorder.PumpUntilMessages(1));
@@ -255,10 +273,11 @@ TEST_F(VxTcpNetworkCryptoTest, GarbageBytesOutsideAnyFrameNeverCrashAndCloseStil
     DevServerProcess dev(false, {"--seed", "7"});
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     connection->SendMessage(DevCommand::RawBytes(4096));
     connection->SendMessage(DevCommand::Echo("after garbage"));
-    ASSERT_TRUE(connection->WaitForPasses(10, 5s));
+    // A header the garbage makes up that announces more than the buffer holds ends the worker at once.
+    ASSERT_TRUE(connection->WaitForPasses(10, 5s) || !connection->WorkerAlive());
     connection->UpdateNetwork();
     connection->Close();
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
@@ -272,7 +291,7 @@ TEST_F(VxTcpNetworkCryptoTest, AFrameAnnouncingMoreThanTheReceiveBufferEndsWithM
     DevServerProcess dev(false);
     auto connection = Make(1024);
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     connection->SendMessage(DevCommand::TruncatedFrame(5000, 2000));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-4});
@@ -283,12 +302,12 @@ TEST_F(VxTcpNetworkCryptoTest, AHalfFrameThenSilenceIsNeverDeliveredAndEndsWithM
     DevServerProcess dev(false);
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     clock->Advance(1.0);
     connection->SendMessage(DevCommand::TruncatedFrame(100, 50));
     // The half frame's arrival shows as the time of the last received data.
     ASSERT_TRUE(PumpUntil(*connection, [&] { return connection->MCurrentTime() == 10'000'000; }));
-    RunSilentIntervals(*connection);
+    ASSERT_NO_FATAL_FAILURE(RunSilentIntervals(*connection));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
     EXPECT_TRUE(recorder.messages.empty());
@@ -298,7 +317,7 @@ TEST_F(VxTcpNetworkCryptoTest, AServerThatClosesEndsWithMinus3) {
     DevServerProcess dev(false);
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     connection->SendMessage(DevCommand::CloseNow());
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-3});
@@ -317,7 +336,7 @@ TEST_F(VxTcpNetworkCryptoTest, AServerThatStopsReadingNeverBlocksTheMainThread) 
     DevServerProcess dev(false);
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     connection->SendMessage(DevCommand::StopReading());
     ASSERT_TRUE(recorder.PumpUntilMessages(1));
     EXPECT_EQ(Text(recorder.messages[0]), "X");
@@ -329,7 +348,7 @@ TEST_F(VxTcpNetworkCryptoTest, AServerThatStopsReadingNeverBlocksTheMainThread) 
     ASSERT_TRUE(connection->WaitForPasses(5, 5s));
     // Frames wait for a reader that never comes, while the main thread goes on.
     EXPECT_FALSE(connection->MSendMsgQueue().Empty());
-    RunSilentIntervals(*connection);
+    ASSERT_NO_FATAL_FAILURE(RunSilentIntervals(*connection));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
 }
@@ -338,9 +357,9 @@ TEST_F(VxTcpNetworkCryptoTest, AnsweredHeartbeatsKeepTheConnectionAndAQuietServe
     DevServerProcess dev(false);
     auto connection = Make();
     ConnectionRecorder recorder(*connection);
-    ConnectKeyed(*connection, recorder, dev);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
     for (size_t i = 1; i <= 8; ++i) {
-        Step(*connection, 3.0);
+        ASSERT_NO_FATAL_FAILURE(Step(*connection, 3.0));
         ASSERT_TRUE(recorder.PumpUntilMessages(i)) << "pong " << i;
         EXPECT_EQ(Text(recorder.messages.back()), "P");
     }
@@ -350,7 +369,7 @@ TEST_F(VxTcpNetworkCryptoTest, AnsweredHeartbeatsKeepTheConnectionAndAQuietServe
     connection->SendMessage(DevCommand::Quiet());
     ASSERT_TRUE(recorder.PumpUntilMessages(9));
     EXPECT_EQ(Text(recorder.messages.back()), "Q");
-    RunSilentIntervals(*connection);
+    ASSERT_NO_FATAL_FAILURE(RunSilentIntervals(*connection));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
     EXPECT_EQ(recorder.Results("poor"), (std::vector<int>{2, 3, 4, 5}));

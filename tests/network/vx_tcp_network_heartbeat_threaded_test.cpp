@@ -71,7 +71,7 @@ TEST_F(VxTcpNetworkHeartbeatTest, WithTheDefaultsASilentServerGetsFiveHeartbeats
     };
     double now = 0;
     for (const Expect& expect : timeline) {
-        Step(expect.at - now);
+        ASSERT_NO_FATAL_FAILURE(Step(expect.at - now));
         now = expect.at;
         EXPECT_EQ(heartbeats, expect.heartbeats) << "at " << now;
         EXPECT_EQ(recorder.Results("poor"), expect.warnings) << "at " << now;
@@ -89,36 +89,36 @@ TEST_F(VxTcpNetworkHeartbeatTest, WithTheDefaultsASilentServerGetsFiveHeartbeats
 
 TEST_F(VxTcpNetworkHeartbeatTest, TwoIntervalsOfOneSecondDieAfterTwoSecondsWithoutAWarning) {
     connection->SetTickParam(2, 1000);
-    Step(0.999);
+    ASSERT_NO_FATAL_FAILURE(Step(0.999));
     EXPECT_EQ(heartbeats, 0);
-    Step(0.001);
+    ASSERT_NO_FATAL_FAILURE(Step(0.001));
     EXPECT_EQ(heartbeats, 1);
     EXPECT_EQ(recorder.Count("closed"), 0u);
-    Step(1.0);
+    ASSERT_NO_FATAL_FAILURE(Step(1.0));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
     EXPECT_EQ(recorder.Count("poor"), 0u);
 }
 
 TEST_F(VxTcpNetworkHeartbeatTest, AnyReceivedByteEvenAHalfFrameStartsTheCountAgain) {
-    Step(3.0);
-    Step(3.0);
-    Step(1.0);  // t = 7: two heartbeats so far
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));
+    ASSERT_NO_FATAL_FAILURE(Step(1.0));  // t = 7: two heartbeats so far
     EXPECT_EQ(heartbeats, 2);
     EXPECT_EQ(connection->MTickTime(), 2);
     // Half a frame, then silence: it is never delivered, but it proves the server alive.
     const std::vector<uint8_t> half = {0, 0, 0, 100, 'a', 'b'};
     ASSERT_TRUE(peer->SendAll(half));
     ASSERT_TRUE(PumpUntil(*connection, [&] { return connection->MTickTime() == 0; }));
-    Step(2.9);  // t = 9.9: 2.9 s since the bytes
+    ASSERT_NO_FATAL_FAILURE(Step(2.9));  // t = 9.9: 2.9 s since the bytes
     EXPECT_EQ(heartbeats, 2);
-    Step(0.1);
+    ASSERT_NO_FATAL_FAILURE(Step(0.1));
     EXPECT_EQ(heartbeats, 3);
     for (int i = 0; i < 4; ++i) {
-        Step(3.0);  // t = 13, 16, 19, 22
+        ASSERT_NO_FATAL_FAILURE(Step(3.0));  // t = 13, 16, 19, 22
     }
     EXPECT_EQ(recorder.Count("closed"), 0u);
-    Step(3.0);  // t = 25: 18 s after the bytes
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));  // t = 25: 18 s after the bytes
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
     EXPECT_EQ(recorder.Results("poor"), (std::vector<int>{2, 3, 4, 5}));
@@ -126,12 +126,12 @@ TEST_F(VxTcpNetworkHeartbeatTest, AnyReceivedByteEvenAHalfFrameStartsTheCountAga
 }
 
 TEST_F(VxTcpNetworkHeartbeatTest, ALoweredLimitStillEndsAConnectionPastIt) {
-    Step(3.0);
-    Step(3.0);
-    Step(3.0);
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));
     EXPECT_EQ(connection->MTickTime(), 3);
     connection->SetTickParam(2, 3000);
-    Step(3.0);
+    ASSERT_NO_FATAL_FAILURE(Step(3.0));
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     EXPECT_EQ(recorder.Results("closed"), std::vector<int>{-9});
 }

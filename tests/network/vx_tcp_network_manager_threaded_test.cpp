@@ -132,10 +132,13 @@ TEST_F(VxTcpNetworkManagerTest, DisposeSocketOfNullDoesNothingAndOfAStrangerStil
 
 TEST_F(VxTcpNetworkManagerTest, ACallbackMayDisposeItsOwnConnectionDuringThePump) {
     std::vector<std::string> seen;
-    auto a = Connected(seen, "a");
+    // Set before connecting: an event raised meanwhile would carry the callback of its moment.
+    std::shared_ptr<VxTcpNetwork> a = manager->CreateConnection();
     std::weak_ptr<VxTcpNetwork> weakA = a;
     a->SetOnConnect1(
         [this](VxNetworkBase* sender, int32_t, const std::string&) { manager->DisposeSocket(sender); });
+    a->SetHostPort("127.0.0.1", server.Port());
+    a->Connect();
     a.reset();  // the list holds the only owner
     std::optional<RawPeer> peerA = server.Accept();
     auto b = Connected(seen, "b");

@@ -155,6 +155,12 @@ void ConnectionKeys::Install() const {
                                            ", \"socket_aes_iv\": " + JsonString(iv) + "}");
 }
 
+std::vector<uint8_t> ConnectionKeys::KeyFrame(const std::string& keyText) const {
+    const std::vector<uint8_t> frame =
+        Platform::Crypto::RsaPrivateKey::FromXml(privateKeyXml).EncryptPkcs1(Bytes(keyText));
+    return Framework::Network::FrameHeader::Frame(frame);
+}
+
 std::filesystem::path DevServerProcess::Executable() {
     if (const char* overridden = std::getenv("REELSHELL_DEVSERVER")) {
         return overridden;
@@ -253,12 +259,16 @@ ConnectionRecorder::ConnectionRecorder(Framework::Network::VxNetworkBase& c) : c
     auto record = [this](std::string kind) {
         return [this, kind](Framework::Network::VxNetworkBase*, int32_t result, const std::string& msg) {
             events.push_back({kind, result, msg});
+            order.push_back(kind + " " + std::to_string(result));
         };
     };
     connection.SetOnConnect1(record("connect"));
     connection.SetOnClosed1(record("closed"));
     connection.SetOnPoorNetWarning1(record("poor"));
-    connection.SetReceivePkgHandle1([this](const std::vector<uint8_t>& bytes) { messages.push_back(bytes); });
+    connection.SetReceivePkgHandle1([this](const std::vector<uint8_t>& bytes) {
+        messages.push_back(bytes);
+        order.push_back("msg " + Text(bytes));
+    });
 }
 
 size_t ConnectionRecorder::Count(const std::string& kind) const {
@@ -281,6 +291,21 @@ std::vector<int> ConnectionRecorder::Results(const std::string& kind) const {
 
 bool ConnectionRecorder::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     return NetworkTest::PumpUntil(connection, done, limit);
+}
+
+bool SpinPumpUntil(Framework::Network::VxNetworkBase& connection, const std::function<bool()>& done,
+                   std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+        connection.UpdateNetwork();
+        if (done()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
 }
 
 bool PumpUntil(Framework::Network::VxNetworkBase& connection, const std::function<bool()>& done,

@@ -67,6 +67,8 @@ class ConnectionKeys {
 
     // Makes the deployment settings hold the private key (XML form) and the IV.
     void Install() const;
+    // The key frame a server sends first: `keyText` encrypted with the client's public key (PKCS#1 v1.5).
+    std::vector<uint8_t> KeyFrame(const std::string& keyText) const;
 
     std::filesystem::path publicKeyFile;
     std::string iv = "1234567890123456";
@@ -97,6 +99,11 @@ class DevServerProcess {
     uint16_t port_ = 0;
 };
 
+// Calls UpdateNetwork until `done` holds or the limit passes, never hurrying the worker: for tests of
+// what wakes it. True when it holds.
+bool SpinPumpUntil(Framework::Network::VxNetworkBase& connection, const std::function<bool()>& done,
+                   std::chrono::milliseconds limit);
+
 // Calls UpdateNetwork until `done` holds or the limit passes; true when it holds.
 bool PumpUntil(Framework::Network::VxNetworkBase& connection, const std::function<bool()>& done,
                std::chrono::milliseconds limit = 5s);
@@ -126,6 +133,8 @@ class ConnectionRecorder {
     Framework::Network::VxNetworkBase& connection;
     std::vector<RecordedEvent> events;
     std::vector<std::vector<uint8_t>> messages;
+    // Events and messages in the order the scripts saw them: "connect 0", "closed -3", "poor 2", "msg TEXT".
+    std::vector<std::string> order;
 };
 
 }  // namespace NetworkTest

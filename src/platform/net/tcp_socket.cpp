@@ -6,7 +6,11 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
 
 #include <cerrno>
 #include <system_error>
@@ -128,6 +132,24 @@ SocketIoResult TcpSocket::Send(const uint8_t* data, size_t size) {
     ssize_t rc = 0;
     do {
         rc = send(handle_, data, size, MSG_NOSIGNAL);
+    } while (rc < 0 && errno == EINTR);
+    return rc < 0 ? SocketIoResult{-1, errno} : SocketIoResult{static_cast<long>(rc), 0};
+}
+
+SocketIoResult TcpSocket::SendGather(std::span<const std::span<const uint8_t>> pieces) {
+    std::array<iovec, MAX_GATHER> vectors{};
+    const size_t count = std::min(pieces.size(), MAX_GATHER);
+    for (size_t i = 0; i < count; ++i) {
+        // sendmsg only reads through these pointers.
+        vectors[i].iov_base = const_cast<uint8_t*>(pieces[i].data());
+        vectors[i].iov_len = pieces[i].size();
+    }
+    msghdr message{};
+    message.msg_iov = vectors.data();
+    message.msg_iovlen = count;
+    ssize_t rc = 0;
+    do {
+        rc = sendmsg(handle_, &message, MSG_NOSIGNAL);
     } while (rc < 0 && errno == EINTR);
     return rc < 0 ? SocketIoResult{-1, errno} : SocketIoResult{static_cast<long>(rc), 0};
 }

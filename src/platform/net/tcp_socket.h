@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/net/net_address.h"
 
@@ -61,6 +62,10 @@ class TcpSocket {
 
     SocketIoResult Receive(uint8_t* data, size_t size);
     SocketIoResult Send(const uint8_t* data, size_t size);
+    // Sends the pieces in order with one system call, as far as the kernel takes them; pieces beyond
+    // MAX_GATHER wait for the next call.
+    SocketIoResult SendGather(std::span<const std::span<const uint8_t>> pieces);
+    static constexpr size_t MAX_GATHER = 64;
     // Bytes that a receive would return now; -1 when the socket cannot say.
     int Available() const;
     // Waits at most `timeout` until the socket is ready for one of the asked operations. A closed socket
