@@ -353,11 +353,6 @@ void VxNetworkBase::CountPass() {
     mPassChanged.notify_all();
 }
 
-uint64_t VxNetworkBase::PassCount() const {
-    std::lock_guard guard(mPassLock);
-    return mPassCount;
-}
-
 bool VxNetworkBase::WaitForPasses(uint64_t passes, std::chrono::milliseconds limit) {
     std::unique_lock guard(mPassLock);
     const uint64_t target = mPassCount + passes;

@@ -92,11 +92,9 @@ class VxNetworkBase : public std::enable_shared_from_this<VxNetworkBase> {
     void SetReceivePkgHandle1(ReceivePkgHandler handler) { ReceivePkgHandle = std::move(handler); }
     MessageQueue& MReceiveMsgQueue() { return mReceiveMsgQueue; }
 
-    // Worker progress, for tests and tools that drive the clock by hand: completed loop iterations
-    // (passes, paused ones included), and a wait that keeps the worker from blocking until `passes` more
-    // have completed, so that it acts on a clock moved by hand. False when the time limit passes or the
-    // worker ends first.
-    uint64_t PassCount() const;
+    // For tests and tools that drive the clock by hand: waits, keeping the worker from blocking, until
+    // `passes` more loop iterations (paused ones included) have completed, so that it acts on a clock moved
+    // by hand. False when the time limit passes or the worker ends first.
     bool WaitForPasses(uint64_t passes, std::chrono::milliseconds limit);
     bool WorkerAlive() const { return mWorkerAlive.load(); }
 

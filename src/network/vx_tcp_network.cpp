@@ -165,11 +165,6 @@ void VxTcpNetwork::CheckConnectable() const {
     }
 }
 
-std::optional<std::vector<uint8_t>> VxTcpNetwork::MTickMsgCopy() const {
-    std::lock_guard guard(mMutex);
-    return mTickMsgCopy;
-}
-
 void VxTcpNetwork::SetTickParam(int countDown, int tickIntervalTime) {
     {
         std::lock_guard guard(mMutex);

@@ -68,7 +68,6 @@ class VxTcpNetwork : public VxNetworkBase {
     int MTickTime() const { return mTickTime.load(); }
     int MCurrentOffset() const { return mCurrentOffset.load(); }
     int64_t MCurrentTime() const { return mCurrentTime.load(); }
-    std::optional<std::vector<uint8_t>> MTickMsgCopy() const;
     // The payload cipher of this connection.
     const SocketCrypto& Crypto() const { return mCrypto; }
 

@@ -112,10 +112,6 @@ bool TcpSocket::SetNoDelay(bool enabled) {
     return SetIntOption(IPPROTO_TCP, TCP_NODELAY, enabled ? 1 : 0);
 }
 
-bool TcpSocket::SetSendBufferSize(int bytes) {
-    return SetIntOption(SOL_SOCKET, SO_SNDBUF, bytes);
-}
-
 bool TcpSocket::SetReceiveBufferSize(int bytes) {
     return SetIntOption(SOL_SOCKET, SO_RCVBUF, bytes);
 }
@@ -180,12 +176,6 @@ SocketReadiness TcpSocket::Poll(bool read, bool write, std::chrono::microseconds
     result.writable = (entry.revents & POLLOUT) != 0;
     result.error = (entry.revents & (POLLERR | POLLNVAL)) != 0;
     return result;
-}
-
-void TcpSocket::ShutdownWrite() {
-    if (handle_ >= 0) {
-        shutdown(handle_, SHUT_WR);
-    }
 }
 
 void TcpSocket::SetResetOnClose() {

@@ -56,8 +56,7 @@ class TcpSocket {
     bool SetSendTimeout(std::chrono::milliseconds timeout);
     bool SetKeepAlive(bool enabled);
     bool SetNoDelay(bool enabled);
-    // Kernel buffer sizes; tests shrink them to make a peer's stalled reader block sends quickly.
-    bool SetSendBufferSize(int bytes);
+    // The kernel's receive buffer size; tests shrink it to make a peer's stalled reader block sends quickly.
     bool SetReceiveBufferSize(int bytes);
 
     SocketIoResult Receive(uint8_t* data, size_t size);
@@ -71,8 +70,6 @@ class TcpSocket {
     // Waits at most `timeout` until the socket is ready for one of the asked operations. A closed socket
     // or a failed wait reports an error.
     SocketReadiness Poll(bool read, bool write, std::chrono::microseconds timeout) const;
-    // Further sends are refused; the peer reads the end of the stream.
-    void ShutdownWrite();
     // Discards unsent data and resets the connection on close instead of the orderly end.
     void SetResetOnClose();
 
