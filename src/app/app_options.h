@@ -9,11 +9,15 @@
 namespace App {
 
 struct AppOptions {
+    enum class Command { Run, OpenUrl };
+    Command command = Command::Run;
     std::string packageDir;  // the app package to boot
     std::string dataDir;     // the persistent data directory
     int64_t frames = -1;     // quit after this many frames; -1: run until a signal or the game quits
     int fps = 60;            // target frame rate of the frame loop
     bool help = false;
+    std::string deepLinkUrl;  // Run: the link the app is launched with
+    std::string openUrl;      // OpenUrl: the link to deliver to the client running on dataDir
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

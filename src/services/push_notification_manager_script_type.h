@@ -1,14 +1,15 @@
-// What scripts see of PushNotificationManager: the static class "PushNotificationManager" of the global
-// namespace (the notification permission request).
+// What scripts see of PushNotificationManager: the component "PushNotificationManager" of the global
+// namespace (through its Instance), and the shown notification its callback receives.
 #pragma once
 
 #include <type_traits>
 
 #include "platform/engine/type_info.h"
+#include "platform/sdk/game_notification.h"
 #include "services/push_notification_manager.h"
 
-namespace Framework {
+namespace Platform {
 
-const Platform::TypeInfo& DescribeType(std::type_identity<PushNotificationManager>);
+const TypeInfo& DescribeType(std::type_identity<PendingNotification>);
 
-}  // namespace Framework
+}  // namespace Platform

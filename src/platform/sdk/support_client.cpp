@@ -142,7 +142,7 @@ void SupportClient::UpdateUserInfo(const SupportUserConfig& user) {
     ServiceLog::Write(kService, "updateUserInfo",
                       {{"userId", ServiceLog::Masked(user.userId)},
                        {"userName", ServiceLog::Masked(user.userName)},
-                       {"customDataSet", !user.customData.empty()},
+                       {"customData", user.customData},
                        {"userTags", user.userTags}});
 }
 

@@ -8,6 +8,8 @@
 // last one delivered (the first always is). Polls run when PollIfDue finds the interval (the setting
 // "aihelp_poll_seconds", default 10) has passed on the engine clock.
 //
+// The service log shows the custom data and tags as given and masks the user's id and name.
+//
 // Threading: call from the main thread. The start-up result and the counts are delivered on the client's
 // worker thread, each exactly once.
 #pragma once
