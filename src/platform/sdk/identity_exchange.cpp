@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/device/deploy_settings.h"
+#include "platform/engine/debug.h"
+#include "platform/http/http_client.h"
 #include "platform/sdk/bounded_json.h"
 #include "platform/sdk/endpoint_policy.h"
 
@@ -78,9 +80,12 @@ IdentityAnswer IdentityExchange::Send(const SdkWorker& worker, const std::string
                                       const std::string& url, const std::string& body,
                                       const std::string& bearer) {
     if (url.empty()) {
+        Debug::LogError(worker.Name() + ": no identity endpoint is configured; nothing sent");
         return Refused(IdentityFailure::NotConfigured);
     }
     if (!EndpointPolicy::AllowsSecrets(url)) {
+        Debug::LogError(worker.Name() + ": the endpoint " + HttpClient::UrlForLog(url) +
+                        " is not https:// (plain http:// only to this machine); nothing sent");
         return Refused(IdentityFailure::InsecureEndpoint);
     }
     HttpRequest request;
@@ -113,14 +118,11 @@ IdentityAnswer IdentityExchange::Send(const SdkWorker& worker, const std::string
 IdentityAnswer IdentityExchange::PostJson(const SdkWorker& worker, const std::string& baseUrl,
                                           const std::string& path, const nlohmann::json& body,
                                           const std::string& bearer) {
-    if (baseUrl.empty()) {
-        return Refused(IdentityFailure::NotConfigured);
-    }
     std::string url = baseUrl;
     while (!url.empty() && url.back() == '/') {
         url.pop_back();
     }
-    IdentityAnswer answer = Send(worker, "POST", url + path, body.dump(), bearer);
+    IdentityAnswer answer = Send(worker, "POST", url.empty() ? url : url + path, body.dump(), bearer);
     if (answer.Ok() && !answer.bodyIsObject) {
         answer.failure = IdentityFailure::Malformed;
     }
