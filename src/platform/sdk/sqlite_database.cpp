@@ -117,12 +117,11 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : path_(path) {
     try {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
-        SqliteStatement check(db_, "PRAGMA quick_check");
-        if (!check.Step() || check.Text(0) != "ok") {
+        // Each statement is finished before the next: an unfinished read would hold a transaction open.
+        if (QueryText("PRAGMA quick_check") != "ok") {
             throw SqliteError(SQLITE_CORRUPT, "integrity check failed");
         }
-        SqliteStatement mode(db_, "PRAGMA journal_mode=WAL");
-        if (!mode.Step() || mode.Text(0) != "wal") {
+        if (QueryText("PRAGMA journal_mode=WAL") != "wal") {
             throw SqliteError(SQLITE_ERROR, "could not switch to write-ahead logging");
         }
         Exec("PRAGMA synchronous=FULL");
@@ -144,6 +143,11 @@ void SqliteDatabase::Exec(const char* sql) {
 int64_t SqliteDatabase::UserVersion() {
     SqliteStatement query(db_, "PRAGMA user_version");
     return query.Step() ? query.Int(0) : 0;
+}
+
+std::string SqliteDatabase::QueryText(const char* sql) {
+    SqliteStatement query(db_, sql);
+    return query.Step() ? query.Text(0) : std::string();
 }
 
 int64_t SqliteDatabase::Changes() const {

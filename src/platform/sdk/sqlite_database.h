@@ -70,6 +70,8 @@ class SqliteDatabase {
     void Exec(const char* sql);
     SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
     int64_t UserVersion();
+    // The first column of the first row, "" without one.
+    std::string QueryText(const char* sql);
     // Rows changed by the last statement.
     int64_t Changes() const;
 
