@@ -182,7 +182,7 @@ const std::array<Getter, 39> kShellTypes = {
     &Platform::TypeOf<Framework::AppleIdCredential>,
     &Platform::TypeOf<Framework::AppLinkResult>,
     &Platform::TypeOf<Framework::AppLinkEvent>,
-    &Platform::TypeOf<Platform::PendingNotification>,
+    &Platform::TypeOf<Framework::PendingNotificationRecord>,
     // The shell's own addition: the domain generation, so that a script can tell a rebooted domain from the
     // first one (the sample game reboots once to show that path).
     &Platform::TypeOf<Framework::GLuaEnv>,
@@ -324,7 +324,7 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeM
             SignatureOf<void(int, std::shared_ptr<Framework::LoginResult>)>(),
             SignatureOf<void(const std::string&, const std::string&)>(),
             SignatureOf<void(std::shared_ptr<Framework::AppLinkResult>)>(),
-            SignatureOf<void(const Platform::PendingNotification&)>(),
+            SignatureOf<void(std::shared_ptr<Framework::PendingNotificationRecord>)>(),
         };
         // The engine's callables that the list does not have yet, compared by full name.
         for (const auto& signature : Platform::EngineScriptCallables()) {

@@ -35,7 +35,15 @@ const Platform::TypeInfo& LoginResult::StaticType() {
     static const Platform::TypeInfo type = Platform::TypeBuilder<LoginResult>("LoginResult")
                                                .Constructor([] { return std::make_shared<LoginResult>(); })
                                                .ScriptField("ErrCode", &LoginResult::ErrCode)
-                                               .ScriptField("UserId", &LoginResult::UserId)
+                                               .Property(
+                "UserId",
+                [](const LoginResult& r) {
+                    return r.UserId ? Platform::Value(*r.UserId) : Platform::Value(std::monostate{});
+                },
+                [](LoginResult& r, const Platform::Value& v) {
+                    const auto* text = std::get_if<std::string>(&v);
+                    r.UserId = text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+                })
                                                .ScriptField("Credential", &LoginResult::Credential)
                                                .Build();
     return type;

@@ -2,33 +2,28 @@
 
 #include "platform/engine/type_builder.h"
 
-namespace Platform {
+namespace Framework {
 
-const TypeInfo& DescribeType(std::type_identity<PendingNotification>) {
-    using P = PendingNotification;
-    static const TypeInfo type =
-        TypeBuilder<P>("Engine.Notifications.PendingNotification")
-            .Struct()
-            .Property("Id", [](const P& p) { return p.notification.id.value_or(0); })
-            .Property("Title", [](const P& p) { return p.notification.title; })
-            .Property("Body", [](const P& p) { return p.notification.body; })
-            .Property("Group", [](const P& p) { return p.notification.group; })
-            .Property("BadgeNumber", [](const P& p) { return p.notification.badgeNumber; })
+const Platform::TypeInfo& PendingNotificationRecord::StaticType() {
+    using R = PendingNotificationRecord;
+    static const Platform::TypeInfo type =
+        Platform::TypeBuilder<R>("Engine.Notifications.PendingNotification")
+            .Property("Id", [](const R& r) { return r.Value().notification.id.value_or(0); })
+            .Property("Title", [](const R& r) { return r.Value().notification.title; })
+            .Property("Body", [](const R& r) { return r.Value().notification.body; })
+            .Property("Group", [](const R& r) { return r.Value().notification.group; })
+            .Property("BadgeNumber", [](const R& r) { return r.Value().notification.badgeNumber.value_or(0); })
             .Property("DeliveryTimeUtcMs",
-                      [](const P& p) { return p.notification.deliveryTimeUtcMs.value_or(0); })
-            .Property("RepeatInterval", [](const P& p) { return p.notification.repeatIntervalSeconds; })
-            .Property("Reschedule", [](const P& p) { return p.reschedule; })
+                      [](const R& r) { return r.Value().notification.deliveryTimeUtcMs.value_or(0); })
+            .Property("RepeatInterval", [](const R& r) { return r.Value().notification.repeatIntervalSeconds; })
+            .Property("Reschedule", [](const R& r) { return r.Value().reschedule; })
             .Build();
     return type;
 }
 
-}  // namespace Platform
-
-namespace Framework {
-
 const Platform::TypeInfo& PushNotificationManager::StaticType() {
     using M = PushNotificationManager;
-    using Expired = std::function<void(const Platform::PendingNotification&)>;
+    using Expired = std::function<void(std::shared_ptr<PendingNotificationRecord>)>;
     static const Platform::TypeInfo type =
         Platform::TypeBuilder<M>("PushNotificationManager")
             .Base<Platform::GameNotificationsManager>()
@@ -41,7 +36,13 @@ const Platform::TypeInfo& PushNotificationManager::StaticType() {
             .Method("SendNotification", [](M& m, const std::string& json) { m.SendNotification(json); })
             .Method("UpdateLocalNotificationExpiredEvent",
                     [](M& m, const Expired& callback, bool add) {
-                        m.UpdateLocalNotificationExpiredEvent(callback, add);
+                        M::ExpiredCallback adapted;
+                        if (callback) {
+                            adapted = [callback](const Platform::PendingNotification& shown) {
+                                callback(std::make_shared<PendingNotificationRecord>(shown));
+                            };
+                        }
+                        m.UpdateLocalNotificationExpiredEvent(adapted, add);
                     })
             .Method("TryRequestPermission", [](M& m) { m.TryRequestPermission(); })
             .Method("IsPushNotificationEnabled", [](M& m) { return m.IsPushNotificationEnabled(); })

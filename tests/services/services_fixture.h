@@ -19,6 +19,10 @@
 namespace ServicesTesting {
 
 class ServicesTest : public TestSupport::EngineTest {
+  public:
+    // Every facade and headless client back to its state at process start.
+    static void ResetAllServices();
+
   protected:
     ServicesTest();
     ~ServicesTest() override;
@@ -37,8 +41,6 @@ class ServicesTest : public TestSupport::EngineTest {
     // Every text a secret could leak into: the engine log, the service log in memory and on disk.
     std::vector<std::string> EverythingLogged() const;
     void ExpectNotLogged(const std::string& secret) const;
-
-    static void ResetAllServices();
 };
 
 // The identity companion server (tools/identityserver) as a child process on a free loopback port.

@@ -80,7 +80,7 @@ IdentityAnswer IdentityExchange::Send(const SdkWorker& worker, const std::string
                                       const std::string& url, const std::string& body,
                                       const std::string& bearer) {
     if (url.empty()) {
-        Debug::LogError(worker.Name() + ": no identity endpoint is configured; nothing sent");
+        Debug::LogWarning(worker.Name() + ": no identity endpoint is configured; nothing sent");
         return Refused(IdentityFailure::NotConfigured);
     }
     if (!EndpointPolicy::AllowsSecrets(url)) {
