@@ -43,8 +43,15 @@ sinkPid=$!
 cdnPort=18766
 bash scripts/serve-cdn.sh build/release/sample/cdn "$cdnPort" "$dataDir/cdn-server" &
 cdnPid=$!
+# The identity endpoints of the sign-in clients (deploy.json points them at this port).
+identityPort=18767
+python3 tools/identityserver/identity_server.py --port "$identityPort" >"$dataDir/identity-server.txt" 2>&1 &
+identityPid=$!
+# The headless store's products and prices.
+cp sample/store.json "$dataDir/store.json"
 gamePid=""
-trap 'kill "$sinkPid" "$cdnPid" $gamePid 2>/dev/null || true' EXIT
+shellPid=""
+trap 'kill "$sinkPid" "$cdnPid" "$identityPid" $gamePid $shellPid 2>/dev/null || true' EXIT
 # The dev game server on a free port, encrypted as in production. The client's RSA key pair is made for
 # this run only: the server gets the public half, the client the private half in the XML form of the
 # deployment setting, through the environment (never written into deploy.json).
@@ -96,7 +103,7 @@ if [[ -z "$gamePort" ]]; then
 fi
 echo "run-sample: dev game server on 127.0.0.1:$gamePort"
 
-for port in "$sinkPort" "$cdnPort"; do
+for port in "$sinkPort" "$cdnPort" "$identityPort"; do
     for _ in $(seq 50); do
         if (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             break
@@ -108,7 +115,19 @@ done
 status=0
 REELSHELL_SAMPLE_GAME_SERVER="127.0.0.1:$gamePort" REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML="$clientKeyXml" \
     REELSHELL_SOCKET_AES_IV="$clientIv" \
-    build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
+    build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" &
+shellPid=$!
+# A deep link from outside while the client runs, through its socket in the data directory.
+for _ in $(seq 100); do
+    if [[ -S "$dataDir/deeplink.sock" ]] &&
+        build/release/src/reelshell open-url "reels://sample/gift?code=WELCOME" --data "$dataDir"; then
+        break
+    fi
+    kill -0 "$shellPid" 2>/dev/null || break
+    sleep 0.05
+done
+wait "$shellPid" || status=$?
+shellPid=""
 kill "$gamePid" 2>/dev/null || true
 wait "$gamePid" 2>/dev/null || true
 echo "run-sample: $(wc -l <"$sinkLog") request(s) reached the local endpoint (recorded in $sinkLog)"

@@ -57,16 +57,19 @@ class ListenerList {
     }
     void RemoveAllListeners() { entries_.clear(); }
     size_t ListenerCount() const { return entries_.size(); }
+    // Listeners that would run now: those of a domain that a reboot replaced do not count.
+    size_t LiveListenerCount() const {
+        return static_cast<size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return IsLive(e); }));
+    }
 
     // Calls every listener of the moment, in the order added; those of a domain that a reboot replaced
-    // are skipped. Returns how many ran to their end.
+    // are dropped without a call. Returns how many ran to their end.
     size_t Invoke(A... args) {
+        std::erase_if(entries_, [](const Entry& e) { return !IsLive(e); });
         const std::vector<Entry> snapshot = entries_;
         size_t succeeded = 0;
         for (const Entry& entry : snapshot) {
-            if (entry.generation >= 0 && entry.generation != GLuaEnv::ResetGeneration()) {
-                continue;
-            }
             try {
                 entry.call(args...);
                 ++succeeded;
@@ -85,8 +88,13 @@ class ListenerList {
     struct Entry {
         Listener callable;
         std::function<void(A...)> call;
+        // The script domain the listener came from; -1 for a native one.
         int32_t generation;
     };
+
+    static bool IsLive(const Entry& e) {
+        return e.generation < 0 || e.generation == GLuaEnv::ResetGeneration();
+    }
 
     std::string what_;
     std::vector<Entry> entries_;

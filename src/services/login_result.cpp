@@ -32,10 +32,11 @@ std::shared_ptr<LoginResult> LoginResult::Success() {
 }
 
 const Platform::TypeInfo& LoginResult::StaticType() {
-    static const Platform::TypeInfo type = Platform::TypeBuilder<LoginResult>("LoginResult")
-                                               .Constructor([] { return std::make_shared<LoginResult>(); })
-                                               .ScriptField("ErrCode", &LoginResult::ErrCode)
-                                               .Property(
+    static const Platform::TypeInfo type =
+        Platform::TypeBuilder<LoginResult>("LoginResult")
+            .Constructor([] { return std::make_shared<LoginResult>(); })
+            .ScriptField("ErrCode", &LoginResult::ErrCode)
+            .Property(
                 "UserId",
                 [](const LoginResult& r) {
                     return r.UserId ? Platform::Value(*r.UserId) : Platform::Value(std::monostate{});
@@ -44,8 +45,8 @@ const Platform::TypeInfo& LoginResult::StaticType() {
                     const auto* text = std::get_if<std::string>(&v);
                     r.UserId = text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
                 })
-                                               .ScriptField("Credential", &LoginResult::Credential)
-                                               .Build();
+            .ScriptField("Credential", &LoginResult::Credential)
+            .Build();
     return type;
 }
 

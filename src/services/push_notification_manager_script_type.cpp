@@ -12,10 +12,12 @@ const Platform::TypeInfo& PendingNotificationRecord::StaticType() {
             .Property("Title", [](const R& r) { return r.Value().notification.title; })
             .Property("Body", [](const R& r) { return r.Value().notification.body; })
             .Property("Group", [](const R& r) { return r.Value().notification.group; })
-            .Property("BadgeNumber", [](const R& r) { return r.Value().notification.badgeNumber.value_or(0); })
+            .Property("BadgeNumber",
+                      [](const R& r) { return r.Value().notification.badgeNumber.value_or(0); })
             .Property("DeliveryTimeUtcMs",
                       [](const R& r) { return r.Value().notification.deliveryTimeUtcMs.value_or(0); })
-            .Property("RepeatInterval", [](const R& r) { return r.Value().notification.repeatIntervalSeconds; })
+            .Property("RepeatInterval",
+                      [](const R& r) { return r.Value().notification.repeatIntervalSeconds; })
             .Property("Reschedule", [](const R& r) { return r.Value().reschedule; })
             .Build();
     return type;

@@ -17,7 +17,7 @@ Platform::EventHandle g_pump = 0;
 }  // namespace
 
 void ZubDeepLink::UrlEvent::Raise(const std::string& url) {
-    if (ListenerCount() > 0) {
+    if (LiveListenerCount() > 0) {
         Invoke(url);
         return;
     }

@@ -3,10 +3,10 @@
 // notification and the record its callback gets.
 #include <gtest/gtest.h>
 
+#include "boot/my_game_manager.h"
 #include "lua_bridge/binding/type_list_source.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_test_support.h"
-#include "boot/my_game_manager.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/sdk/deep_link_channel.h"
 #include "platform/sdk/google_sign_in.h"
@@ -28,13 +28,15 @@ class ServicesScriptTest : public LuaTest::LuaEnvTest {
     void SetUp() override {
         ServicesTesting::ServicesTest::ResetAllServices();
         Framework::Core::MyGameManager::Instance();
-        ZLua::ZLuaBinding::SetTypeSource(std::make_shared<BindingTests::TypeListSource>(std::vector<const Platform::TypeInfo*>{
-            &Platform::TypeOf<Framework::Iap>(), &Platform::TypeOf<Framework::LoginGoogle>(),
-            &Platform::TypeOf<Framework::LoginResult>(), &Platform::TypeOf<Framework::ZubDeepLink>(),
-            &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>(),
-            &Platform::TypeOf<Framework::PushNotificationManager>(),
-            &Platform::TypeOf<Framework::PendingNotificationRecord>(), &Platform::TypeOf<Framework::CustomService>(),
-            &Platform::TypeOf<Framework::Share>(), &Framework::StringMapScriptType()}));
+        ZLua::ZLuaBinding::SetTypeSource(
+            std::make_shared<BindingTests::TypeListSource>(std::vector<const Platform::TypeInfo*>{
+                &Platform::TypeOf<Framework::Iap>(), &Platform::TypeOf<Framework::LoginGoogle>(),
+                &Platform::TypeOf<Framework::LoginResult>(), &Platform::TypeOf<Framework::ZubDeepLink>(),
+                &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>(),
+                &Platform::TypeOf<Framework::PushNotificationManager>(),
+                &Platform::TypeOf<Framework::PendingNotificationRecord>(),
+                &Platform::TypeOf<Framework::CustomService>(), &Platform::TypeOf<Framework::Share>(),
+                &Framework::StringMapScriptType()}));
         StartEnv();
     }
     void TearDown() override {
@@ -77,9 +79,10 @@ TEST_F(ServicesScriptTest, AScriptBuysAProductReadsItsReceiptDataAndConfirmsIt) 
     Platform::HeadlessStore::WaitForIdle();
     Frame();
     Eval("Iap.Instance:Buy('nonexistent')");
-    EXPECT_EQ(Eval("return Paid[2]"),
-              "1 nonexistent BuyProductID: FAIL. Not purchasing product, either is not found or is not available "
-              "for purchase");
+    EXPECT_EQ(
+        Eval("return Paid[2]"),
+        "1 nonexistent BuyProductID: FAIL. Not purchasing product, either is not found or is not available "
+        "for purchase");
 }
 
 TEST_F(ServicesScriptTest, AScriptSignsInAndReadsTheResultRecord) {
@@ -106,8 +109,10 @@ TEST_F(ServicesScriptTest, AScriptListensForDeepLinksAndStopsListeningByItsFunct
         ZubDeepLink.Callback:AddListener(OnLink)
     )lua");
     EXPECT_EQ(Eval("return Links[1]"), "reels://launch");
-    ASSERT_EQ(Platform::DeepLinkChannel::Send((dir / "data").string(), "reels://gift/3", std::chrono::seconds(5)).result,
-              Platform::DeepLinkChannel::SendResult::Delivered);
+    ASSERT_EQ(
+        Platform::DeepLinkChannel::Send((dir / "data").string(), "reels://gift/3", std::chrono::seconds(5))
+            .result,
+        Platform::DeepLinkChannel::SendResult::Delivered);
     ASSERT_TRUE(FramesUntil("#Links == 2"));
     EXPECT_EQ(Eval("return Links[2]"), "reels://gift/3");
     Eval("ZubDeepLink.Callback:RemoveListener(OnLink)");

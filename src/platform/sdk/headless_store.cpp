@@ -228,7 +228,10 @@ std::vector<StoreProduct> BuildProducts(const StoreConfiguration& configuration,
 
 void Connect(const std::shared_ptr<Connection>& c) {
     c->catalog = StoreCatalog::Load(c->configuration.dataDir);
-    if (c->catalog.error != CatalogError::None) {
+    // Without a store file the store simply lists nothing; a file that is there and unusable is an error.
+    if (c->catalog.error == CatalogError::Missing) {
+        Debug::LogWarning("Store: " + c->catalog.problem);
+    } else if (c->catalog.error != CatalogError::None) {
         Debug::LogError("Store: " + c->catalog.problem);
     }
     std::string problem;

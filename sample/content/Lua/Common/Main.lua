@@ -6,6 +6,7 @@ local event = require("Common.Tools.event")
 local settings = require("Common.Tools.settings")
 local frame = require("Common.Tools.frame")
 local net = require("Common.Tools.net")
+local services = require("Common.Tools.services")
 
 GameMain = {
     -- An option string as the server would send it, read at the start to show the parser.
@@ -155,8 +156,11 @@ function GameMain.Start()
     print(string.format("sample GameMain: started (settings %s, framed behind header %s)", json, header))
     ShowHostInfo()
     FinishUpdateScreen()
+    services.ListenForDeepLinks()
+    event.AddListener(services.Update)
     if GameMain.DomainGeneration() ~= 1 then
         GoOnline()
+        services.Start()
     end
 end
 
