@@ -59,9 +59,9 @@ local function OnPayment(code, productId, data)
 end
 
 local function OpenStore()
-    services.store = { frames = 0, asked = false }
     Iap.Instance:AddProducts({ services.ProductId }, 0)
     Iap.Instance:InitializeStore(OnPayment)
+    services.store = { frames = 0, asked = false }
 end
 
 local function ScheduleReminder()
