@@ -78,13 +78,11 @@ local function ScheduleReminder()
     log(string.format("reminder scheduled in %.1f s", services.Reminder.DeliveryTime))
 end
 
--- The flows of one run: called once, in the domain that plays.
+-- The flows of one run: called once, in the domain that plays. Where scripts cannot reach a service (a
+-- host without it) the flow is left out without a word, as the game stays offline without a server.
 function services.Start()
     for _, step in ipairs({ SignIn, OpenStore, ScheduleReminder }) do
-        local ok, err = pcall(step)
-        if not ok then
-            log("not available: " .. tostring(err))
-        end
+        pcall(step)
     end
 end
 
