@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/game_object.h"
 #include "platform/sdk/apple_auth_manager.h"
 #include "platform/sdk/deep_link_channel.h"
 #include "platform/sdk/facebook_sdk.h"
@@ -14,6 +15,7 @@
 #include "services/login_apple.h"
 #include "services/login_facebook.h"
 #include "services/login_google.h"
+#include "services/signin_sample_script.h"
 #include "services_fixture.h"
 #include "support/http_test_server.h"
 
@@ -347,6 +349,85 @@ TEST_F(SignInTest, FacebookStartsWithTheAppLinksOfTheLaunchAndOfTheInstall) {
     EXPECT_EQ(Framework::LoginFacebook::DeferredAppLinkUrl(), "reels://promo?code=SPRING");
     EXPECT_TRUE(Platform::FacebookSdk::AdvertiserTrackingEnabled());
     EXPECT_EQ(deferred.Count("/graph/100200300/activities"), 2);  // activation and the deferred link
+}
+
+}  // namespace
+
+namespace {
+
+class SigninPanelTest : public SignInTest {
+  protected:
+    SigninPanelTest() {
+        Platform::GameObject* go = Platform::GameObject::Create("SigninPanel");
+        status = go->AddComponent<Platform::UI::Text>();
+        picture = go->AddComponent<Platform::UI::Image>();
+        panel = go->AddComponent<SignInSample::SigninSampleScript>();
+        panel->statusText.Reset(status);
+        panel->profilePic.Reset(picture);
+    }
+
+    bool ShowsLine(const std::string& line) {
+        return FramesUntil([&] {
+            const auto& m = panel->Messages();
+            return std::find(m.begin(), m.end(), line) != m.end();
+        });
+    }
+
+    Platform::UI::Text* status = nullptr;
+    Platform::UI::Image* picture = nullptr;
+    SignInSample::SigninSampleScript* panel = nullptr;
+};
+
+TEST_F(SigninPanelTest, ASignInShowsTheWelcomeAndLoadsThePicture) {
+    TestSupport::HttpTestServer google;
+    google.SetResponse("/avatar.png", {.body = "\x89PNG-bytes"});
+    google.SetResponse("/google/signin",
+                       {.body = nlohmann::json({{"outcome", "success"},
+                                                {"user",
+                                                 {{"id", "1001"},
+                                                  {"display_name", "Ann"},
+                                                  {"email", "ann@example.invalid"},
+                                                  {"image_url", google.Url("/avatar.png")}}}})
+                                    .dump()});
+    Configure({{"google_signin_url", google.Url("/google")}, {"google_web_client_id", "web-1"}});
+    panel->webClientId.clear();
+    panel->Awake();
+    panel->OnSignIn();
+    ASSERT_TRUE(ShowsLine("Profile image loaded"));
+    EXPECT_EQ(std::vector<std::string>(panel->Messages().begin(), panel->Messages().end()),
+              (std::vector<std::string>{"Calling SignIn", "Welcome, Ann!", "Email: ann@example.invalid",
+                                        "Loading profile image...", "Profile image loaded"}));
+    EXPECT_EQ(status->GetText(),
+              "Calling SignIn\nWelcome, Ann!\nEmail: ann@example.invalid\nLoading profile image...\n"
+              "Profile image loaded");
+    EXPECT_EQ(std::string(panel->ProfilePicture().begin(), panel->ProfilePicture().end()), "\x89PNG-bytes");
+    EXPECT_TRUE(picture->Enabled());
+    EXPECT_EQ(log.Count(Platform::LogType::Log, "Profile image loaded successfully"), 1u);
+    EXPECT_EQ(Platform::GoogleSignIn::Configuration().webClientId, "web-1");
+
+    // A sixth line pushes out the first.
+    panel->CheckVPN();
+    EXPECT_EQ(panel->Messages().size(), 5u);
+    EXPECT_EQ(panel->Messages().front(), "Welcome, Ann!");
+    EXPECT_THAT(panel->Messages().back(), testing::MatchesRegex("IsVPNConnected: (True|False)"));
+    panel->OnSignOut();
+    EXPECT_EQ(panel->Messages().back(), "Signed out successfully");
+    EXPECT_FALSE(picture->Enabled());
+    EXPECT_TRUE(panel->ProfilePicture().empty());
+}
+
+TEST_F(SigninPanelTest, FailuresShowTheirStatusAndMessage) {
+    server.SetOutcome("google", "error");
+    panel->OnSignIn();
+    ASSERT_TRUE(ShowsLine("Error: InternalError"));
+    EXPECT_EQ(panel->Messages().back(), "Message: Sign-in failed.");
+    EXPECT_EQ(log.Count(Platform::LogType::Error, "Google Sign-In Error: InternalError - Sign-in failed."),
+              1u);
+    server.SetOutcome("google", "cancel");
+    panel->OnGamesSignIn();
+    ASSERT_TRUE(ShowsLine("Sign-in canceled by user"));
+    EXPECT_TRUE(Platform::GoogleSignIn::Configuration().useGameSignIn);
+    EXPECT_FALSE(Platform::GoogleSignIn::Configuration().requestIdToken);
 }
 
 }  // namespace
