@@ -60,8 +60,16 @@ rm -rf "$appDataDir"
 python3 tools/appdata_endpoint/appdata_endpoint.py --port "$appDataPort" --dir "$appDataDir" \
     --record "$appDataLog" >"$dataDir/appdata-endpoint.txt" 2>&1 &
 appDataPid=$!
+# The identity endpoints of the sign-in clients.
+identityPort="$(FreePort)"
+python3 tools/identityserver/identity_server.py --port "$identityPort" >"$dataDir/identity-server.txt" 2>&1 &
+identityPid=$!
+identityRoot="http://127.0.0.1:$identityPort"
+# The headless store's products and prices.
+cp sample/store.json "$dataDir/store.json"
 gamePid=""
-trap 'kill "$sinkPid" "$cdnPid" "$appDataPid" $gamePid 2>/dev/null || true' EXIT
+shellPid=""
+trap 'kill "$sinkPid" "$cdnPid" "$appDataPid" "$identityPid" $gamePid $shellPid 2>/dev/null || true' EXIT
 # The dev game server on a free port, encrypted as in production. The client's RSA key pair is made for
 # this run only: the server gets the public half, the client the private half in the XML form of the
 # deployment setting, through the environment (never written into deploy.json).
@@ -113,7 +121,7 @@ if [[ -z "$gamePort" ]]; then
 fi
 echo "run-sample: dev game server on 127.0.0.1:$gamePort"
 
-for port in "$sinkPort" "$cdnPort" "$appDataPort"; do
+for port in "$sinkPort" "$cdnPort" "$appDataPort" "$identityPort"; do
     for _ in $(seq 50); do
         if (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             break
@@ -133,7 +141,21 @@ REELSHELL_CDN_ROOTS="http://127.0.0.1:$cdnPort" \
     REELSHELL_GEOVANT_APP_DATA_DOMAIN="127.0.0.1:$appDataPort" \
     REELSHELL_HTTP_EXTRA_CA_FILE="$appDataDir/ca.pem" \
     REELSHELL_REVERSE_GEOCODE_BASE_URL="http://127.0.0.1:$sinkPort" \
-    build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" || status=$?
+    REELSHELL_APPLE_AUTH_URL="$identityRoot/apple" REELSHELL_GOOGLE_SIGNIN_URL="$identityRoot/google" \
+    REELSHELL_FACEBOOK_LOGIN_URL="$identityRoot/facebook" REELSHELL_FACEBOOK_GRAPH_URL="$identityRoot/graph" \
+    build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" &
+shellPid=$!
+# A deep link from outside while the client runs, through its socket in the data directory.
+for _ in $(seq 100); do
+    if [[ -S "$dataDir/deeplink.sock" ]] &&
+        build/release/src/reelshell open-url "reels://sample/gift?code=WELCOME" --data "$dataDir"; then
+        break
+    fi
+    kill -0 "$shellPid" 2>/dev/null || break
+    sleep 0.05
+done
+wait "$shellPid" || status=$?
+shellPid=""
 kill "$gamePid" 2>/dev/null || true
 wait "$gamePid" 2>/dev/null || true
 echo "run-sample: $(wc -l <"$sinkLog") request(s) reached the local endpoint (recorded in $sinkLog)"

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/sdk/deep_link_channel.h"
+
 namespace App {
 namespace {
 
@@ -36,25 +38,41 @@ std::string DefaultDataDir() {
 }
 
 std::string AppUsage() {
-    return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N]\n"
+    return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N] [--deep-link URL]\n"
+           "       reelshell open-url URL [--data DIR]\n"
            "  --package DIR  the app package to boot (default: ./package)\n"
            "  --data DIR     the persistent data directory (default: $XDG_DATA_HOME/reelshell,\n"
            "                 or ~/.local/share/reelshell)\n"
            "  --frames N     quit after N frames (default: run until SIGINT or SIGTERM)\n"
-           "  --fps N        run at N frames per second whatever the game sets (default: the game's, 60)\n";
+           "  --fps N        run at N frames per second whatever the game sets (default: the game's, 60)\n"
+           "  --deep-link URL  the deep link the app is launched with\n"
+           "  open-url URL   delivers URL as a deep link to the client running on the data directory\n"
+           "                 (through its socket DIR/deeplink.sock)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
     AppOptions options;
     options.packageDir = DefaultPackageDir();
     options.dataDir = DefaultDataDir();
-    for (size_t i = 0; i < args.size(); ++i) {
+    size_t first = 0;
+    if (!args.empty() && args[0] == "open-url") {
+        options.command = AppOptions::Command::OpenUrl;
+        if (args.size() < 2 || args[1].starts_with("--")) {
+            error = "open-url needs the URL to deliver";
+            return std::nullopt;
+        }
+        options.openUrl = args[1];
+        first = 2;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
             continue;
         }
-        if (arg != "--package" && arg != "--data" && arg != "--frames" && arg != "--fps") {
+        const bool runOption =
+            arg == "--package" || arg == "--frames" || arg == "--fps" || arg == "--deep-link";
+        if (arg != "--data" && (!runOption || options.command != AppOptions::Command::Run)) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
@@ -68,6 +86,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             options.packageDir = value;
         } else if (arg == "--data") {
             options.dataDir = value;
+        } else if (arg == "--deep-link") {
+            options.deepLinkUrl = value;
         } else if (arg == "--frames") {
             if (!ParseInt(value, 0, number)) {
                 error = "--frames takes a whole number of at least 0";
@@ -85,6 +105,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             error = arg + " needs a value";
             return std::nullopt;
         }
+    }
+    const std::string& link =
+        options.command == AppOptions::Command::OpenUrl ? options.openUrl : options.deepLinkUrl;
+    if (!link.empty() && !Platform::DeepLinkChannel::IsUrl(link)) {
+        error = "'" + link + "' is not a URL (a scheme, \":\", no white space, at most 4096 bytes)";
+        return std::nullopt;
     }
     return options;
 }

@@ -9,12 +9,16 @@
 namespace App {
 
 struct AppOptions {
+    enum class Command { Run, OpenUrl };
+    Command command = Command::Run;
     std::string packageDir;  // the app package to boot
     std::string dataDir;     // the persistent data directory
     int64_t frames = -1;     // quit after this many frames; -1: run until a signal or the game quits
     // The frame loop's rate whatever the game sets (the boot sets 60); nothing: the game's rate.
     std::optional<int> fps;
     bool help = false;
+    std::string deepLinkUrl;  // Run: the link the app is launched with
+    std::string openUrl;      // OpenUrl: the link to deliver to the client running on dataDir
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

@@ -60,7 +60,7 @@ void Boot::InitGame() {
     Platform::AudioManager::Play("app_loading");
     ReportCenter::Report2Bi("bi_game_start", nullptr);
     LoggerHelper::Instance()->Startup();
-    PushNotificationManager::TryRequestPermission();
+    PushNotificationManager::Ensure()->TryRequestPermission();
 }
 
 void Boot::ApplyEngineSettings() {

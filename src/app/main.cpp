@@ -18,6 +18,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/realtime_loop.h"
+#include "platform/sdk/deep_link_channel.h"
 #include "resources/boot_skin_loader.h"
 #include "update/res_update.h"
 
@@ -34,6 +35,27 @@ std::string NormalisedPath(const std::string& path) {
 }
 
 using SteadyClock = std::chrono::steady_clock;
+
+// reelshell open-url: hands the link to the client that runs on the data directory, through its socket.
+int OpenUrl(const App::AppOptions& options) {
+    const std::string dataDir = NormalisedPath(options.dataDir);
+    const auto outcome = Platform::DeepLinkChannel::Send(dataDir, options.openUrl, std::chrono::seconds(5));
+    switch (outcome.result) {
+        case Platform::DeepLinkChannel::SendResult::Delivered:
+            std::printf("reelshell: delivered the link to the client on %s\n", dataDir.c_str());
+            return 0;
+        case Platform::DeepLinkChannel::SendResult::Refused:
+            std::fprintf(stderr, "reelshell: the client refused the link: %s\n", outcome.message.c_str());
+            return 1;
+        case Platform::DeepLinkChannel::SendResult::NoClient:
+            std::fprintf(stderr, "reelshell: %s\n", outcome.message.c_str());
+            return 3;
+        case Platform::DeepLinkChannel::SendResult::Failed:
+            break;
+    }
+    std::fprintf(stderr, "reelshell: the link could not be delivered: %s\n", outcome.message.c_str());
+    return 1;
+}
 
 int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     // Before anything else, so that a signal during the boot still ends the run through the quit event.
@@ -53,6 +75,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     }
 
     Platform::DeploySettings::Load(packageDir);
+    Platform::DeepLinkChannel::SetLaunchUrl(options.deepLinkUrl);
     Platform::EngineOptions engineOptions;
     engineOptions.packagePath = packageDir;
     engineOptions.persistentDataPath = dataDir;
@@ -101,6 +124,9 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(App::AppUsage().c_str(), stdout);
         return 0;
+    }
+    if (options->command == App::AppOptions::Command::OpenUrl) {
+        return OpenUrl(*options);
     }
     return Run(*options, processStart);
 }

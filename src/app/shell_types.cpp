@@ -7,6 +7,8 @@
 #include "lua_bridge/binding/zlua_binding.h"
 #include "network/network_manager.h"
 #include "platform/engine/type_info.h"
+#include "services/push_notification_manager.h"
+#include "services/signin_sample_script.h"
 #include "update/ui_update.h"
 #include "util/logger_helper.h"
 
@@ -18,6 +20,9 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());
     Platform::TypeRegistry::Register(Network::NetworkManager::StaticType());
+    // The platform-service components a scene may carry.
+    Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
+    Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());
     // Scripts see the host types that the manifest lists, in every domain built from now on.
     ZLua::ZLuaBinding::SetTypeSource(ZLuaTypeManifest::TypeSource());
 }

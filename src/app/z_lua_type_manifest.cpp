@@ -39,12 +39,15 @@
 #include "services/analytics_firebase_script_type.h"
 #include "services/cross_platform_script_type.h"
 #include "services/custom_service_script_type.h"
+#include "services/i_os_notification_status.h"
+#include "services/iap_script_type.h"
 #include "services/login_apple_script_type.h"
 #include "services/login_facebook_script_type.h"
 #include "services/login_google_script_type.h"
 #include "services/push_firebase_script_type.h"
 #include "services/push_notification_manager_script_type.h"
 #include "services/report_center_script_type.h"
+#include "services/share_script_type.h"
 #include "services/zub_deep_link_script_type.h"
 #include "update/download_manager_script_type.h"
 #include "update/ui_update_script_type.h"
@@ -120,8 +123,8 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 
 // The shell's own types, in the order of the declaration. Listed types that this build does not have
 // yet, to be added here by the work that builds them:
-//   global namespace: ActionCollisionTrigger, ActionTriggerTrigger, CommonReel, Iap, PachinkoBall,
-//     PictureUtils, RippleEffect, Share, ZubDeepLink.UrlEvent, Loom.DelayedQueueItem,
+//   global namespace: ActionCollisionTrigger, ActionTriggerTrigger, CommonReel, PachinkoBall,
+//     PictureUtils, RippleEffect, Loom.DelayedQueueItem,
 //     TextureScale.ThreadData, and the two extension-function classes for engine objects;
 //   Framework: CrossWebView, QrCodeUtil, RemoteFileManager;
 //   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
@@ -135,14 +138,15 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     PopUIType, PopupLayer, ReelStopConfig, ReelStopType, ScatterType, SlotBoard, SlotBoardConfig,
 //     SlotBoardNew, SlotGlobal, SlotLuaUtility, SlotLuaUtilityMove, SlotTheme, StopType,
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
-//   Olva.BonusWheel, Notification.iOSNotificationStatus, UIPipeline.RichHyperLink;
+//   Olva.BonusWheel, UIPipeline.RichHyperLink;
 //   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 34> kShellTypes = {
+const std::array<Getter, 43> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
     &Platform::TypeOf<Framework::AnalyticsFirebase>,
     &Platform::TypeOf<Framework::CustomService>,
+    &Platform::TypeOf<Framework::Iap>,
     &Platform::TypeOf<Framework::Logger>,
     &Platform::TypeOf<Framework::LoggerHelper>,
     &Platform::TypeOf<Framework::LOG_TYPE>,
@@ -152,7 +156,9 @@ const std::array<Getter, 34> kShellTypes = {
     &Platform::TypeOf<Framework::PushFirebase>,
     &Platform::TypeOf<Framework::PushNotificationManager>,
     &Platform::TypeOf<Framework::ReportCenter>,
+    &Platform::TypeOf<Framework::Share>,
     &Platform::TypeOf<Framework::ZubDeepLink>,
+    &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>,
     // Framework.
     &Platform::TypeOf<Framework::AppInfo>,
     &Platform::TypeOf<Framework::CrossPlatform>,
@@ -176,6 +182,16 @@ const std::array<Getter, 34> kShellTypes = {
     &Platform::TypeOf<Geovant::GeovantStatus>,
     // The shell's own addition: the identity token, so that the game's KYC screen can ask for one.
     &Platform::TypeOf<Framework::Kyc>,
+    // Notification.
+    &Platform::TypeOf<Framework::iOSNotificationStatus>,
+    // The records that service callbacks hand to scripts, so that scripts reach their members under their
+    // own names: the sign-in outcome with the Apple credential, the app-link answer and its listener list,
+    // the notification that was shown.
+    &Platform::TypeOf<Framework::LoginResult>,
+    &Platform::TypeOf<Framework::AppleIdCredential>,
+    &Platform::TypeOf<Framework::AppLinkResult>,
+    &Platform::TypeOf<Framework::AppLinkEvent>,
+    &Platform::TypeOf<Framework::PendingNotificationRecord>,
     // The shell's own addition: the domain generation, so that a script can tell a rebooted domain from the
     // first one (the sample game reboots once to show that path).
     &Platform::TypeOf<Framework::GLuaEnv>,
@@ -315,6 +331,10 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeM
             SignatureOf<void(const StringMap&)>(),
             SignatureOf<void(const std::string&)>(),
             SignatureOf<void(std::shared_ptr<Geovant::GeovantResult>)>(),
+            SignatureOf<void(int, std::shared_ptr<Framework::LoginResult>)>(),
+            SignatureOf<void(const std::string&, const std::string&)>(),
+            SignatureOf<void(std::shared_ptr<Framework::AppLinkResult>)>(),
+            SignatureOf<void(std::shared_ptr<Framework::PendingNotificationRecord>)>(),
         };
         // The engine's callables that the list does not have yet, compared by full name.
         for (const auto& signature : Platform::EngineScriptCallables()) {

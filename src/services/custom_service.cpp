@@ -1,29 +1,89 @@
 #include "services/custom_service.h"
 
-#include <nlohmann/json.hpp>
+#include <utility>
 
-#include "platform/sdk/service_log.h"
+#include "boot/my_game_manager.h"
+#include "platform/device/deploy_settings.h"
+#include "platform/engine/time.h"
+#include "platform/sdk/support_client.h"
 
 namespace Framework {
 namespace {
-bool g_initialized = false;
+
+constexpr const char* kLanguage = "en";
+Platform::EventHandle g_poll = 0;
+
+std::string Setting(const char* name) {
+    return Platform::DeploySettings::GetOr(name, "");
 }
+
+}  // namespace
 
 void CustomService::Initialize() {
-    g_initialized = true;
-    Platform::ServiceLog::Write("CustomService", "Initialize");
+    Platform::SupportClient::SetOnInitializedCallback(
+        [](bool ok, const std::string&) { OnMainThread([ok] { OnStarted(ok); }); });
+    Platform::SupportClient::Initialize(Setting("aihelp_app_key"), Setting("aihelp_domain"),
+                                        Setting("aihelp_app_id"), kLanguage);
 }
 
-bool CustomService::IsInitialized() {
-    return g_initialized;
+void CustomService::OnStarted(bool ok) {
+    if (!ok) {
+        return;
+    }
+    _inited = true;
+    Platform::SupportClient::StartUnreadMessageCountPolling(
+        [](int count) { OnMainThread([count] { OnUnreadCount(count); }); });
+    if (g_poll == 0) {
+        g_poll = Core::MyGameManager::OnUpdate().Add(
+            [] { Platform::SupportClient::PollIfDue(Platform::Time::RealtimeSinceStartup()); });
+    }
 }
 
-void CustomService::ShowConversation(const std::map<std::string, std::string>& customData) {
-    Platform::ServiceLog::Write("CustomService", "ShowConversation", {{"customData", customData}});
+void CustomService::OnUnreadCount(int count) {
+    _unreadCount = std::to_string(count);
+    _unreadCallback(_unreadCount);
+}
+
+void CustomService::Login(const std::string& identifier, const std::string& name,
+                          const std::string& /*email*/, UnreadCallback unreadCallback) {
+    Platform::SupportUserConfig user;
+    user.userId = identifier;
+    user.userName = name;
+    Platform::SupportClient::UpdateUserInfo(user);
+    _unreadCallback =
+        ServiceCallback<const std::string&>(std::move(unreadCallback), "CustomService unread callback");
+}
+
+void CustomService::Show(const char* entrance, const std::map<std::string, std::string>& customConfig) {
+    Platform::SupportUserConfig user;
+    const auto take = [&customConfig](const char* key, std::string& out) {
+        if (const auto found = customConfig.find(key); found != customConfig.end()) {
+            out = found->second;
+        }
+    };
+    take("userId", user.userId);
+    take("userName", user.userName);
+    take("customData", user.customData);
+    take("userTags", user.userTags);
+    Platform::SupportClient::UpdateUserInfo(user);
+    Platform::SupportClient::Show(entrance, WelcomeMessage);
+}
+
+void CustomService::ShowConversation(const std::map<std::string, std::string>& customConfig) {
+    Show(ConversationEntrance, customConfig);
+}
+
+void CustomService::ShowFAQs(const std::map<std::string, std::string>& customConfig) {
+    Show(FaqEntrance, customConfig);
 }
 
 void CustomService::ResetForTests() {
-    g_initialized = false;
+    Platform::SupportClient::ResetForTests();
+    _inited = false;
+    _unreadCount = "0";
+    _unreadCallback = {};
+    Core::MyGameManager::OnUpdate().Remove(g_poll);
+    g_poll = 0;
 }
 
 }  // namespace Framework

@@ -6,14 +6,21 @@
 namespace Framework {
 
 const Platform::TypeInfo& DescribeType(std::type_identity<CustomService>) {
+    using C = CustomService;
     static const Platform::TypeInfo type =
-        Platform::TypeBuilder<CustomService>("CustomService")
+        Platform::TypeBuilder<C>("CustomService")
             .StaticClass()
-            .StaticProperty("Inited", [] { return CustomService::IsInitialized(); })
-            .StaticMethod("Initialize", [] { CustomService::Initialize(); })
-            .StaticMethod(
-                "ShowConversation",
-                [](const StringMap& customConfig) { CustomService::ShowConversation(customConfig); })
+            .StaticProperty("Inited", [] { return C::Inited(); })
+            .StaticMethod("Initialize", [] { C::Initialize(); })
+            .StaticMethod("Login",
+                          [](const std::string& identifier, const std::string& name, const std::string& email,
+                             const C::UnreadCallback& unreadCallback) {
+                              C::Login(identifier, name, email, unreadCallback);
+                          })
+            .StaticMethod("ShowConversation",
+                          [](const StringMap& customConfig) { C::ShowConversation(customConfig); })
+            .StaticMethod("ShowFAQs", [](const StringMap& customConfig) { C::ShowFAQs(customConfig); })
+            .StaticMethod("RefreshUnreadCount", [] { C::RefreshUnreadCount(); })
             .Build();
     return type;
 }

@@ -1,5 +1,5 @@
 // What scripts see of CustomService: the static class "CustomService" of the global namespace: the support
-// service's start state and its conversation.
+// service's start state, the player's identity, the FAQ and conversation screens and the unread count.
 #pragma once
 
 #include <type_traits>

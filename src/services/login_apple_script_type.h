@@ -1,4 +1,5 @@
-// What scripts see of LoginApple: the static class "LoginApple" of the global namespace (its start-up call).
+// What scripts see of LoginApple: the static class "LoginApple" of the global namespace: the sign-in,
+// the logged-in flag and the per-frame pump.
 #pragma once
 
 #include <type_traits>

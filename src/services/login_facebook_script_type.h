@@ -1,5 +1,5 @@
-// What scripts see of LoginFacebook: the static class "LoginFacebook" of the global namespace (its start-up
-// call).
+// What scripts see of LoginFacebook: the static class "LoginFacebook" and the app-link listener lists it
+// hands out.
 #pragma once
 
 #include <type_traits>
@@ -9,6 +9,7 @@
 
 namespace Framework {
 
+const Platform::TypeInfo& DescribeType(std::type_identity<AppLinkEvent>);
 const Platform::TypeInfo& DescribeType(std::type_identity<LoginFacebook>);
 
 }  // namespace Framework

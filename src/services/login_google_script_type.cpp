@@ -5,10 +5,15 @@
 namespace Framework {
 
 const Platform::TypeInfo& DescribeType(std::type_identity<LoginGoogle>) {
-    static const Platform::TypeInfo type = Platform::TypeBuilder<LoginGoogle>("LoginGoogle")
-                                               .StaticClass()
-                                               .StaticMethod("Initialize", [] { LoginGoogle::Initialize(); })
-                                               .Build();
+    static const Platform::TypeInfo type =
+        Platform::TypeBuilder<LoginGoogle>("LoginGoogle")
+            .StaticClass()
+            .StaticProperty("IsLogin", [] { return LoginGoogle::IsLogin(); })
+            .StaticMethod("Initialize", [] { LoginGoogle::Initialize(); })
+            .StaticMethod("Login",
+                          [](const LoginGoogle::Callback& callback) { LoginGoogle::Login(callback); })
+            .StaticMethod("Logout", [] { LoginGoogle::Logout(); })
+            .Build();
     return type;
 }
 

@@ -1,5 +1,5 @@
-// What scripts see of LoginGoogle: the static class "LoginGoogle" of the global namespace (its start-up
-// call).
+// What scripts see of LoginGoogle: the static class "LoginGoogle" of the global namespace: the sign-in
+// and the logged-in flag.
 #pragma once
 
 #include <type_traits>

@@ -1,5 +1,5 @@
-// What scripts see of PushFirebase: the static class "PushFirebase" of the global namespace (its start-up
-// call).
+// What scripts see of PushFirebase: the static class "PushFirebase" of the global namespace: the start
+// and the topics.
 #pragma once
 
 #include <type_traits>

@@ -1,14 +1,24 @@
-// What scripts see of PushNotificationManager: the static class "PushNotificationManager" of the global
-// namespace (the notification permission request).
+// What scripts see of PushNotificationManager: the component "PushNotificationManager" of the global
+// namespace (through its Instance), and the record of a shown notification that its callback receives.
 #pragma once
 
-#include <type_traits>
+#include <memory>
 
 #include "platform/engine/type_info.h"
+#include "platform/sdk/game_notification.h"
 #include "services/push_notification_manager.h"
 
 namespace Framework {
 
-const Platform::TypeInfo& DescribeType(std::type_identity<PushNotificationManager>);
+// A shown notification as scripts read it.
+class PendingNotificationRecord {
+  public:
+    static const Platform::TypeInfo& StaticType();
+    explicit PendingNotificationRecord(Platform::PendingNotification value) : value_(std::move(value)) {}
+    const Platform::PendingNotification& Value() const { return value_; }
+
+  private:
+    Platform::PendingNotification value_;
+};
 
 }  // namespace Framework

@@ -1,5 +1,5 @@
-// What scripts see of ZubDeepLink: the static class "ZubDeepLink" of the global namespace (its start-up
-// call).
+// What scripts see of ZubDeepLink: the static class "ZubDeepLink" of the global namespace and its link
+// event "ZubDeepLink.UrlEvent".
 #pragma once
 
 #include <type_traits>
@@ -9,6 +9,7 @@
 
 namespace Framework {
 
+const Platform::TypeInfo& DescribeType(std::type_identity<ZubDeepLink::UrlEvent>);
 const Platform::TypeInfo& DescribeType(std::type_identity<ZubDeepLink>);
 
 }  // namespace Framework

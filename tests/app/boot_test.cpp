@@ -4,11 +4,17 @@
 #include "boot/app_info.h"
 #include "boot/my_game_manager.h"
 #include "platform/audio/audio_manager.h"
+#include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/sdk/service_log.h"
 #include "platform/settings/player_prefs.h"
+#include "services/custom_service.h"
+#include "services/login_apple.h"
+#include "services/login_facebook.h"
+#include "services/login_google.h"
 #include "services/push_firebase.h"
+#include "services/zub_deep_link.h"
 #include "support/engine_fixture.h"
 #include "update/update_machine.h"
 #include "util/logger_helper.h"
@@ -24,9 +30,31 @@ class BootTest : public TestSupport::EngineTest {
     BootTest() {
         AudioManager::Reset();
         ServiceLog::ClearRecent();
-        Framework::PushFirebase::ResetForTests();
+        ResetServices();
         SceneManager::RegisterSceneText("Boot", R"({"name": "Boot", "objects": []})");
         SceneManager::RegisterSceneText("Other", R"({"objects": []})");
+    }
+
+    ~BootTest() override {
+        ResetServices();
+        DeploySettings::Clear();
+    }
+
+    static void ResetServices() {
+        Framework::PushFirebase::ResetForTests();
+        Framework::ZubDeepLink::ResetForTests();
+        Framework::LoginApple::ResetForTests();
+        Framework::LoginGoogle::ResetForTests();
+        Framework::LoginFacebook::ResetForTests();
+        Framework::CustomService::ResetForTests();
+    }
+
+    // Whether the cloud-messaging client was started (the push service's last step) within a few frames.
+    bool MessagingStarted() {
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        return Contains(ServiceCalls(), "FirebaseMessaging.start");
     }
 
     void WriteIdentity(const std::string& text) {
@@ -63,6 +91,8 @@ TEST_F(BootTest, BootRunsItsStepsInOrderWithinTheStartingCall) {
     PlayerPrefs::SetString("debug_server", "x");
     PlayerPrefs::SetString("debug_resServer", "y");
     PlayerPrefs::SetString("__last_debug_uuid", "z");
+    // An endpoint for Sign in with Apple, so that this platform supports it and its client starts.
+    ASSERT_TRUE(DeploySettings::LoadFromText(R"({"apple_auth_url": "http://127.0.0.1:9/apple"})"));
     const int starts = Framework::UpdateMachine::Instance().StartCount();
     ASSERT_TRUE(engine->LoadSceneNow("Boot"));
 
@@ -83,13 +113,12 @@ TEST_F(BootTest, BootRunsItsStepsInOrderWithinTheStartingCall) {
     EXPECT_EQ(log.Count(LogType::Log, "Audio: play app_loading (muted)"), 1u);
 
     const Strings calls = ServiceCalls();
-    const Strings order = {"PushNotificationManager.TryRequestPermission",
-                           "CustomService.Initialize",
-                           "LoginFacebook.Initialize",
-                           "LoginGoogle.Initialize",
-                           "LoginApple.Initialize",
-                           "PushFirebase.Initialize",
-                           "ZubDeepLink.Initialize",
+    const Strings order = {"Notifications.requestPermission",
+                           "AIHelp.init",
+                           "Facebook.init",
+                           "GoogleSignIn.signInSilently",
+                           "SignInWithApple.createManager",
+                           "DeepLinks.listen",
                            "Location.Initialize",
                            "UpdateMachine.Start"};
     size_t at = 0;
@@ -99,14 +128,17 @@ TEST_F(BootTest, BootRunsItsStepsInOrderWithinTheStartingCall) {
         }
     }
     EXPECT_EQ(at, order.size()) << "boot calls out of order";
+    // Push waits for the shared dependency check, on later frames, without holding the boot.
+    EXPECT_FALSE(Contains(calls, "FirebaseMessaging.start"));
+    EXPECT_TRUE(MessagingStarted());
 }
 
 TEST_F(BootTest, FirebasePushStartsOnlyWithItsAnalyticsBit) {
     WriteIdentity("analytics=11\n");  // all but Firebase
     ASSERT_TRUE(engine->LoadSceneNow("Boot"));
     Boot::OnAfterSceneLoad();
-    EXPECT_EQ(Framework::PushFirebase::CallCount(), 0);
-    EXPECT_TRUE(Contains(ServiceCalls(), "ZubDeepLink.Initialize"));
+    EXPECT_FALSE(MessagingStarted());
+    EXPECT_TRUE(Contains(ServiceCalls(), "DeepLinks.listen"));
 }
 
 }  // namespace

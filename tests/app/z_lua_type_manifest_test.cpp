@@ -46,6 +46,7 @@ const std::vector<std::string> kShellTypeNames = {
     "AnalyticsAppsFlyer",
     "AnalyticsFirebase",
     "CustomService",
+    "Iap",
     "Logger",
     "LoggerHelper",
     "LoggerHelper.LOG_TYPE",
@@ -55,7 +56,9 @@ const std::vector<std::string> kShellTypeNames = {
     "PushFirebase",
     "PushNotificationManager",
     "ReportCenter",
+    "Share",
     "ZubDeepLink",
+    "ZubDeepLink.UrlEvent",
     "Framework.AppInfo",
     "Framework.CrossPlatform",
     "Framework.DeviceInfo",
@@ -75,6 +78,12 @@ const std::vector<std::string> kShellTypeNames = {
     "Geovant.GeovantResult",
     "Geovant.GeovantStatus",
     "Kyc",
+    "Notification.iOSNotificationStatus",
+    "LoginResult",
+    "Framework.AppleIdCredential",
+    "Facebook.AppLinkResult",
+    "LoginFacebook.AppLinkEvent",
+    "Engine.Notifications.PendingNotification",
 };
 
 const char* const kStringMapName = "System.Collections.Generic.Dictionary`2[System.String,System.String]";
@@ -314,6 +323,10 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
                            "System.Action`1[" + map + "]",
                            "System.Action`1[System.String]",
                            "System.Action`1[Geovant.GeovantResult]",
+                           "System.Action`2[System.Int32,LoginResult]",
+                           "System.Action`2[System.String,System.String]",
+                           "System.Action`1[Facebook.AppLinkResult]",
+                           "System.Action`1[Engine.Notifications.PendingNotification]",
                        }));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Func`1[System.Boolean]"));

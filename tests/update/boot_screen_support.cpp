@@ -25,7 +25,10 @@ constexpr const char* kDeploy = R"({
     "adjust_raw_token_first_loading_start": "fls001",
     "adjust_raw_token_loading_start": "lst002",
     "adjust_raw_token_first_loading_success": "fsu003",
-    "adjust_raw_token_loading_success": "lsu004"})";
+    "adjust_raw_token_loading_success": "lsu004",
+    "aihelp_app_key": "test-support-key",
+    "aihelp_domain": "support.invalid",
+    "aihelp_app_id": "test-app"})";
 
 void ResetServices() {
     Platform::ServiceLog::ClearRecent();
@@ -116,8 +119,22 @@ std::vector<std::string> BootScreenTest::RawTokenEvents() {
 
 std::vector<nlohmann::json> BootScreenTest::Conversations() {
     std::vector<nlohmann::json> out;
-    for (const nlohmann::json& args : Calls("CustomService", "ShowConversation")) {
-        out.push_back(args["customData"]);
+    nlohmann::json user = nlohmann::json::object();
+    for (const nlohmann::json& line : Platform::ServiceLog::Recent()) {
+        if (line.value("service", "") != "AIHelp") {
+            continue;
+        }
+        const nlohmann::json& args = line["args"];
+        if (line.value("call", "") == "updateUserInfo") {
+            user = nlohmann::json::object();
+            for (const char* key : {"userId", "userName", "customData", "userTags"}) {
+                if (!args.value(key, "").empty()) {
+                    user[key] = args[key];
+                }
+            }
+        } else if (line.value("call", "") == "show" && args.value("entranceId", "") == "E002") {
+            out.push_back(user);
+        }
     }
     return out;
 }

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "boot/boot_progress_bar.h"
+#include "boot/my_game_manager.h"
 #include "boot_screen_fixture.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/sdk/service_log.h"
+#include "platform/sdk/support_client.h"
 #include "platform/settings/player_prefs.h"
 #include "platform/ui/button.h"
 #include "services/custom_service.h"
@@ -121,7 +123,12 @@ TEST_F(UIUpdateTest, ContactButtonAppearsOnceCustomerServiceIsUp) {
     GameObject* contact = Find(UIUpdate::contactUsPath);
     screen.UpdateTextProgress(0.2f);
     EXPECT_FALSE(contact->ActiveSelf());
+    // The support library reports its start from its own thread; the service takes it up on a frame.
+    Framework::Core::MyGameManager::Instance();
     Framework::CustomService::Initialize();
+    Platform::SupportClient::WaitForWork();
+    Frame();
+    ASSERT_TRUE(Framework::CustomService::Inited());
     screen.UpdateTextProgress(0.01f);
     EXPECT_TRUE(contact->ActiveSelf());
 }
@@ -273,7 +280,7 @@ TEST_F(UIUpdateTest, ContactButtonReportsTheDeviceAndOpensTheStoredConversation)
     UIUpdate& screen = Screen();
     PlayerPrefs::SetString(
         "last_ai_help_config",
-        R"({"uid": "42", "vip": 3, "rate": 1.5, "ok": true, "tags": ["a"], "none": null})");
+        R"({"userId": 42, "userName": "Ann", "customData": {"vip": 3}, "userTags": ["a"], "ok": true, "none": null})");
     ButtonAt(UIUpdate::contactUsPath)->OnClick().Invoke();
     const nlohmann::json values = ReportedValues("af_not_ct_cne_sr");
     ASSERT_TRUE(values.is_object());
@@ -285,12 +292,11 @@ TEST_F(UIUpdateTest, ContactButtonReportsTheDeviceAndOpensTheStoredConversation)
     }
     EXPECT_GT(std::stoll(values["TotalMemory"].get<std::string>()), 0);
     ASSERT_EQ(Conversations().size(), 1u);
-    EXPECT_EQ(Conversations().back(), (nlohmann::json{{"uid", "42"},
-                                                      {"vip", "3"},
-                                                      {"rate", "1.5"},
-                                                      {"ok", "true"},
-                                                      {"tags", "[\"a\"]"},
-                                                      {"none", ""}}));
+    // Every member became text; the support service takes the four it knows and masks the identity.
+    EXPECT_EQ(
+        Conversations().back(),
+        (nlohmann::json{
+            {"userId", "***"}, {"userName", "***"}, {"customData", "{\"vip\":3}"}, {"userTags", "[\"a\"]"}}));
 
     screen.SetTotalABSize(10'000);
     screen.SetTotalABSize(10'000);

@@ -26,6 +26,16 @@ void HttpOperation::Cancel() {
     }
 }
 
+bool HttpOperation::Wait(std::chrono::milliseconds limit) const {
+    if (IsDone()) {
+        return true;
+    }
+    if (const auto thread = state_->thread.lock()) {
+        return thread->WaitDone(*state_, limit);
+    }
+    return IsDone();
+}
+
 WaitUntil HttpOperation::UntilDone() const {
     // The state outlives the wait even when the handle is dropped while a routine waits on it.
     return WaitUntil{[state = state_] { return state->done.load(std::memory_order_acquire); }};

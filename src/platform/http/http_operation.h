@@ -10,6 +10,7 @@
 // on the client's transfer thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ class HttpOperation {
 
     // A routine wait that ends in the first frame after the request finished.
     WaitUntil UntilDone() const;
+    // Blocks the calling thread (never the main thread: it has UntilDone) until the request finished or
+    // `limit` passed; true when it finished.
+    bool Wait(std::chrono::milliseconds limit) const;
 
     const std::string& UrlForLog() const { return state_->urlForLog; }
 

@@ -390,6 +390,11 @@ void HttpTransferThread::Cancel(const std::shared_ptr<HttpTransferState>& state)
     settled_.wait(lock, [&] { return state->done.load(std::memory_order_acquire); });
 }
 
+bool HttpTransferThread::WaitDone(const HttpTransferState& state, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return settled_.wait_for(lock, limit, [&] { return state.done.load(std::memory_order_acquire); });
+}
+
 size_t HttpTransferThread::ActiveCount() const {
     std::lock_guard lock(mutex_);
     return inFlight_;

@@ -3,6 +3,7 @@
 // curl_multi_wakeup, so a new request or a cancellation is taken up at once, not at the next poll time-out.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -28,6 +29,8 @@ class HttpTransferThread : public std::enable_shared_from_this<HttpTransferThrea
     void Submit(const std::shared_ptr<HttpTransferState>& state);
     // Returns once the request is done, either because it had finished or because the thread let it go.
     void Cancel(const std::shared_ptr<HttpTransferState>& state);
+    // Waits until the request is done or `limit` passed; true when done.
+    bool WaitDone(const HttpTransferState& state, std::chrono::milliseconds limit);
     // Requests handed over and not yet finished.
     size_t ActiveCount() const;
 

@@ -26,6 +26,7 @@ struct State {
     std::string appId;
     std::string callbackObject;
     std::string customerUserId;
+    std::string uninstallToken;
     std::string conversionData = kOrganicConversion;
     std::deque<Callback> pending;
 };
@@ -78,6 +79,15 @@ void AppsFlyerClient::SendEvent(const std::string& eventName,
 void AppsFlyerClient::SetCustomerUserId(const std::string& userId) {
     S().customerUserId = userId;
     ServiceLog::Write(kService, "setCustomerUserId", {{"id", userId}});
+}
+
+void AppsFlyerClient::UpdateServerUninstallToken(const std::string& token) {
+    S().uninstallToken = token;
+    ServiceLog::Write(kService, "updateServerUninstallToken", {{"token", ServiceLog::Masked(token)}});
+}
+
+const std::string& AppsFlyerClient::UninstallToken() {
+    return S().uninstallToken;
 }
 
 void AppsFlyerClient::AFLog(const std::string& tag, const std::string& message) {

@@ -39,6 +39,9 @@ class AppsFlyerClient {
     static bool IsStarted();
     static void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& values);
     static void SetCustomerUserId(const std::string& userId);
+    // The messaging token by which the service measures uninstalls (a secret: masked in the log).
+    static void UpdateServerUninstallToken(const std::string& token);
+    static const std::string& UninstallToken();
     // The SDK's own log function, which the callback host uses for what it receives.
     static void AFLog(const std::string& tag, const std::string& message);
 

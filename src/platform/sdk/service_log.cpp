@@ -29,6 +29,10 @@ std::string IsoTime(int64_t millis) {
 
 }  // namespace
 
+std::string ServiceLog::Masked(const std::string& value) {
+    return value.empty() ? std::string() : std::string("***");
+}
+
 std::string ServiceLog::FilePath() {
     const std::string& data = Application::PersistentDataPath();
     return data.empty() ? std::string() : data + "/service.log.jsonl";

@@ -16,6 +16,10 @@ class ServiceLog {
     static void Write(const std::string& service, const std::string& call,
                       nlohmann::json args = nlohmann::json::object());
 
+    // What a line shows in place of a token, receipt or identity value: "***" when there is one, "" when
+    // it is empty, so a reader still sees whether the value was present.
+    static std::string Masked(const std::string& value);
+
     // The file of the running app ("<persistent data>/service.log.jsonl"); empty without a data directory.
     static std::string FilePath();
     // Lines written so far in this process, oldest first (for tests and diagnostics; at most the last 1000).

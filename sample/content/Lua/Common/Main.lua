@@ -7,6 +7,7 @@ local settings = require("Common.Tools.settings")
 local frame = require("Common.Tools.frame")
 local net = require("Common.Tools.net")
 local compliance = require("Common.Tools.compliance")
+local services = require("Common.Tools.services")
 
 GameMain = {
     -- An option string as the server would send it, read at the start to show the parser.
@@ -156,10 +157,13 @@ function GameMain.Start()
     print(string.format("sample GameMain: started (settings %s, framed behind header %s)", json, header))
     ShowHostInfo()
     FinishUpdateScreen()
+    services.ListenForDeepLinks()
+    event.AddListener(services.Update)
     if GameMain.DomainGeneration() ~= 1 then
         GoOnline()
         -- Once, in the domain that stays: a check's answers would not outlive a reboot.
         compliance.Start()
+        services.Start()
     end
 end
 
