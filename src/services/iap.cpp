@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/application.h"
-#include "platform/sdk/bounded_json.h"
+#include "platform/json/json_reader.h"
 #include "platform/sdk/headless_store.h"
 #include "platform/sdk/service_log.h"
 #include "services/cross_platform.h"
@@ -16,6 +16,12 @@
 
 namespace Framework {
 namespace {
+
+// Receipts and their payloads come from the store's side: bounded like every document from outside.
+std::optional<nlohmann::json> ReadStoreJson(std::string_view text, std::string_view source,
+                                            Platform::Json::JsonError* error) {
+    return Platform::Json::Parse(text, source, error, 32, size_t{1} << 20);
+}
 
 constexpr int kPendingPurchaseState = 4;
 
@@ -165,37 +171,39 @@ void Iap::ProcessPurchase(const Platform::StoreProduct& purchased) {
         return;
     }
     Logger::Log("ProcessPurchase: PASS. product: '{0}', transaction: '{1}'", id, purchased.transactionID);
-    const Platform::JsonReadResult receipt = Platform::BoundedJson::Parse(purchased.receipt);
-    if (!receipt.Ok() || !receipt.value.is_object()) {
+    const std::optional<nlohmann::json> receipt = ReadStoreJson(purchased.receipt, "receipt", nullptr);
+    if (!receipt || !receipt->is_object()) {
         Logger::LogError("ProcessPurchase: FAIL. no receipt found: '{0}'", id);
         return;
     }
-    const auto payload = receipt.value.find("Payload");
+    const auto payload = receipt->find("Payload");
     DeliverAndroid(purchased,
-                   payload != receipt.value.end() && payload->is_string() ? payload->get<std::string>() : "");
+                   payload != receipt->end() && payload->is_string() ? payload->get<std::string>() : "");
 }
 
 void Iap::DeliverAndroid(const Platform::StoreProduct& purchased, const std::string& payload) {
     const std::string& id = purchased.definition.id;
-    Platform::JsonReadResult details = Platform::BoundedJson::Parse(payload);
-    if (!details.Ok() || !details.value.is_object()) {
+    std::optional<nlohmann::json> details = ReadStoreJson(payload, "receipt payload", nullptr);
+    if (!details || !details->is_object()) {
         Logger::LogError(std::string("ProcessPurchase:  FAIL. gpDetails is null."));
         return;
     }
-    nlohmann::json& gpDetails = details.value;
+    nlohmann::json& gpDetails = *details;
     nlohmann::json purchaseData = nlohmann::json::object();
     if (const auto inner = gpDetails.find("json"); inner != gpDetails.end()) {
         const std::string text = inner->is_string() ? inner->get<std::string>() : inner->dump();
         gpDetails.erase("json");
         gpDetails["data"] = text;
-        const Platform::JsonReadResult parsed = Platform::BoundedJson::Parse(text);
-        if (!parsed.Ok() || !parsed.value.is_object()) {
+        Platform::Json::JsonError error;
+        const std::optional<nlohmann::json> parsed = ReadStoreJson(text, "purchase data", &error);
+        if (!parsed || !parsed->is_object()) {
             // Left pending in the store: the next start delivers it again.
-            Logger::LogError("ProcessPurchase: FAIL. purchase data unreadable ({0}): '{1}'",
-                             std::string(Platform::JsonReadErrorName(parsed.error)), id);
+            Logger::LogError(
+                "ProcessPurchase: FAIL. purchase data unreadable ({0}): '{1}'",
+                std::string(parsed ? "not an object" : Platform::Json::JsonRefusalName(error.reason)), id);
             return;
         }
-        purchaseData = parsed.value;
+        purchaseData = *parsed;
     }
     const auto state = purchaseData.find("purchaseState");
     if (state != purchaseData.end() && state->is_number_integer() &&

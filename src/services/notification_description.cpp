@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/sdk/bounded_json.h"
+#include "platform/json/json_reader.h"
 
 namespace Framework {
 namespace {
@@ -137,15 +137,18 @@ bool ReadMember(const std::string& key, const nlohmann::json& v, NotificationDes
 }  // namespace
 
 NotificationDescription NotificationDescription::Read(const std::string& json) {
-    const Platform::JsonReadResult parsed = Platform::BoundedJson::Parse(json, 4, 64 * 1024);
-    if (!parsed.Ok()) {
-        return Refuse(std::string("the description is ") + Platform::JsonReadErrorName(parsed.error));
+    Platform::Json::JsonError error;
+    const std::optional<nlohmann::json> document =
+        Platform::Json::Parse(json, "notification description", &error, 4, 64 * 1024);
+    if (!document) {
+        return Refuse(std::string("the description is ") + Platform::Json::JsonRefusalName(error.reason));
     }
-    if (!parsed.value.is_object()) {
+    const nlohmann::json& parsed = *document;
+    if (!parsed.is_object()) {
         return Refuse("the description must be a JSON object");
     }
     NotificationDescription d;
-    for (const auto& [key, value] : parsed.value.items()) {
+    for (const auto& [key, value] : parsed.items()) {
         if (std::find(kMembers.begin(), kMembers.end(), key) == kMembers.end()) {
             d.unknownMembers.push_back(key);
             continue;

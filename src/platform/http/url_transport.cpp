@@ -58,6 +58,11 @@ bool UrlTransport::IsLoopbackHost(std::string_view host) {
 }
 
 bool UrlTransport::IsProtected(std::string_view url) {
+    for (const char c : url) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') {
+            return false;
+        }
+    }
     if (Ascii::StartsWithIgnoringCase(url, HTTPS)) {
         return !Host(url).empty();
     }

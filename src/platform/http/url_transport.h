@@ -11,7 +11,9 @@ class UrlTransport {
   public:
     UrlTransport() = delete;
 
-    // "https://..." (any letter case), or "http://" to localhost, 127.0.0.0/8 or [::1].
+    // "https://..." (any letter case), or "http://" to localhost, 127.0.0.0/8 or [::1]; never a text with
+    // white space or control characters, which is no address and may be read differently by different
+    // parsers.
     static bool IsProtected(std::string_view url);
     // The host part of an http or https URL, without user information, port or brackets; empty when the URL
     // has neither scheme.

@@ -15,8 +15,32 @@ std::optional<nlohmann::json> Refuse(JsonError* error, JsonRefusal reason, std::
 
 }  // namespace
 
+const char* JsonRefusalName(JsonRefusal reason) {
+    switch (reason) {
+        case JsonRefusal::Empty:
+            return "empty";
+        case JsonRefusal::TooLarge:
+            return "too large";
+        case JsonRefusal::Malformed:
+            return "not valid JSON";
+        case JsonRefusal::TooDeep:
+            return "nested too deeply";
+        case JsonRefusal::NumberOutOfRange:
+            return "holding a number out of range";
+    }
+    return "not valid JSON";
+}
+
 std::optional<nlohmann::json> Parse(std::string_view text, std::string_view source, JsonError* error,
-                                    int maxDepth) {
+                                    int maxDepth, size_t maxBytes) {
+    if (text.size() > maxBytes) {
+        return Refuse(error, JsonRefusal::TooLarge,
+                      std::string(source) + ": " + std::to_string(text.size()) + " bytes, more than " +
+                          std::to_string(maxBytes));
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return Refuse(error, JsonRefusal::Empty, std::string(source) + ": invalid JSON (empty)");
+    }
     bool tooDeep = false;
     // The callback counts the top level as depth 0. Values below the limit are dropped as the parser meets
     // them, so a deep document costs no memory either.

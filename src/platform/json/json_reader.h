@@ -4,6 +4,8 @@
 // message that names the source.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,11 @@
 
 namespace Platform::Json {
 
-enum class JsonRefusal { Malformed, TooDeep, NumberOutOfRange };
+enum class JsonRefusal { Empty, TooLarge, Malformed, TooDeep, NumberOutOfRange };
+
+// "empty", "too large", "not valid JSON", "nested too deeply", "holding a number out of range": for messages
+// that say what was wrong in a few words.
+const char* JsonRefusalName(JsonRefusal reason);
 
 struct JsonError {
     JsonRefusal reason = JsonRefusal::Malformed;
@@ -21,12 +27,14 @@ struct JsonError {
 
 // Far deeper than any scene, template or settings file the shell reads; far shallower than a stack can hold.
 constexpr int DEFAULT_MAX_DEPTH = 128;
+constexpr size_t NO_SIZE_LIMIT = SIZE_MAX;
 
 // The document, or nothing with the reason in `error`; the message begins with `source` (the file or
 // endpoint):
 // "<source>: invalid JSON at byte N", "<source>: nested deeper than N levels", "<source>: holds a number
-// ...".
+// ...". A text of white space only is Empty; one longer than `maxBytes` is TooLarge and is not parsed at all.
 std::optional<nlohmann::json> Parse(std::string_view text, std::string_view source,
-                                    JsonError* error = nullptr, int maxDepth = DEFAULT_MAX_DEPTH);
+                                    JsonError* error = nullptr, int maxDepth = DEFAULT_MAX_DEPTH,
+                                    size_t maxBytes = NO_SIZE_LIMIT);
 
 }  // namespace Platform::Json

@@ -19,7 +19,7 @@
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/time.h"
-#include "platform/sdk/bounded_json.h"
+#include "platform/json/json_reader.h"
 #include "platform/sdk/purchase_ledger.h"
 #include "platform/sdk/sdk_worker.h"
 #include "platform/sdk/service_log.h"
@@ -127,12 +127,12 @@ std::string MakeReceipt(const Connection& c, const std::string& orderId, const s
 std::string TokenOf(const std::string& receipt) {
     std::string text = receipt;
     for (const char* member : {"Payload", "json", "purchaseToken"}) {
-        const JsonReadResult parsed = BoundedJson::Parse(text);
-        if (!parsed.Ok() || !parsed.value.is_object() || !parsed.value.contains(member) ||
-            !parsed.value[member].is_string()) {
+        const std::optional<nlohmann::json> parsed =
+            Json::Parse(text, "receipt", nullptr, 32, size_t{1} << 20);
+        if (!parsed || !parsed->is_object() || !parsed->contains(member) || !(*parsed)[member].is_string()) {
             return RandomToken();
         }
-        text = parsed.value[member].get<std::string>();
+        text = (*parsed)[member].get<std::string>();
     }
     return text;
 }

@@ -7,8 +7,8 @@
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
 #include "platform/http/http_client.h"
-#include "platform/sdk/bounded_json.h"
-#include "platform/sdk/endpoint_policy.h"
+#include "platform/http/url_transport.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform {
 namespace {
@@ -83,7 +83,7 @@ IdentityAnswer IdentityExchange::Send(const SdkWorker& worker, const std::string
         Debug::LogWarning(worker.Name() + ": no identity endpoint is configured; nothing sent");
         return Refused(IdentityFailure::NotConfigured);
     }
-    if (!EndpointPolicy::AllowsSecrets(url)) {
+    if (!UrlTransport::IsProtected(url)) {
         Debug::LogError(worker.Name() + ": the endpoint " + HttpClient::UrlForLog(url) +
                         " is not https:// (plain http:// only to this machine); nothing sent");
         return Refused(IdentityFailure::InsecureEndpoint);
@@ -106,10 +106,10 @@ IdentityAnswer IdentityExchange::Send(const SdkWorker& worker, const std::string
     answer.failure = FailureOf(response.failure);
     answer.status = response.statusCode;
     answer.text = response.body;
-    const JsonReadResult parsed =
-        BoundedJson::Parse(response.body, BoundedJson::DEFAULT_MAX_DEPTH, kMaxAnswerBytes);
-    if (parsed.Ok() && parsed.value.is_object()) {
-        answer.body = parsed.value;
+    const std::optional<nlohmann::json> parsed =
+        Json::Parse(response.body, "identity answer", nullptr, 32, kMaxAnswerBytes);
+    if (parsed && parsed->is_object()) {
+        answer.body = *parsed;
         answer.bodyIsObject = true;
     }
     return answer;

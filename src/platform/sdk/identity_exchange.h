@@ -1,6 +1,6 @@
 // One HTTP exchange of a headless sign-in client with its identity endpoint, from the client's worker
 // thread: JSON out, JSON (or the raw text) back, every failure named by a reason code. Tokens and identity
-// values travel only where EndpointPolicy allows them, never in a URL's query, and never into a log.
+// values travel only where UrlTransport calls protected, never in a URL's query, and never into a log.
 #pragma once
 
 #include <string>

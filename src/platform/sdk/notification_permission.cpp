@@ -12,7 +12,7 @@
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
-#include "platform/sdk/bounded_json.h"
+#include "platform/json/json_reader.h"
 #include "platform/sdk/service_log.h"
 
 namespace Platform {
@@ -37,8 +37,9 @@ bool StoredGrant() {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const JsonReadResult parsed = BoundedJson::Parse(text.str(), 4, 4096);
-    return parsed.Ok() && parsed.value.is_object() && parsed.value.value("granted", false) == true;
+    const std::optional<nlohmann::json> parsed =
+        Json::Parse(text.str(), "notification permission", nullptr, 4, 4096);
+    return parsed && parsed->is_object() && parsed->value("granted", false) == true;
 }
 
 void StoreGrant(bool granted) {

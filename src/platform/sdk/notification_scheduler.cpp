@@ -11,7 +11,7 @@
 
 #include "platform/engine/debug.h"
 #include "platform/engine/time.h"
-#include "platform/sdk/bounded_json.h"
+#include "platform/json/json_reader.h"
 #include "platform/sdk/sqlite_database.h"
 
 namespace Platform {
@@ -141,14 +141,15 @@ void NotificationScheduler::Load() {
             "SELECT id, notification, delivery_utc_ms, reschedule, original_delay_ms FROM pending ORDER BY "
             "id");
         while (rows.Step()) {
-            const JsonReadResult parsed = BoundedJson::Parse(rows.Text(1));
-            if (!parsed.Ok() || !parsed.value.is_object()) {
+            const std::optional<nlohmann::json> parsed =
+                Json::Parse(rows.Text(1), "notifications.db", nullptr, 32, size_t{1} << 20);
+            if (!parsed || !parsed->is_object()) {
                 Debug::LogWarning(fmt::format(
                     "Notifications: stored notification {} is unreadable; kept as is", rows.Int(0)));
                 continue;
             }
             PendingNotification pending;
-            pending.notification = FromJson(parsed.value);
+            pending.notification = FromJson(*parsed);
             pending.notification.id = static_cast<int>(rows.Int(0));
             pending.notification.deliveryTimeUtcMs = rows.Int(2);
             pending.reschedule = rows.Int(3) != 0;

@@ -8,7 +8,7 @@
 
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/debug.h"
-#include "platform/sdk/bounded_json.h"
+#include "platform/json/json_reader.h"
 
 namespace Platform {
 namespace {
@@ -119,13 +119,16 @@ const CatalogProduct* StoreCatalog::Find(const std::string& id) const {
 }
 
 StoreCatalog StoreCatalog::Parse(const std::string& text) {
-    const JsonReadResult parsed = BoundedJson::Parse(text, 8, kMaxCatalogBytes);
-    if (!parsed.Ok()) {
+    Json::JsonError error;
+    const std::optional<nlohmann::json> document =
+        Json::Parse(text, "store.json", &error, 8, kMaxCatalogBytes);
+    if (!document) {
         return Failed(CatalogError::Malformed,
-                      std::string("the store file is ") + JsonReadErrorName(parsed.error));
+                      std::string("the store file is ") + Json::JsonRefusalName(error.reason));
     }
-    const auto list = parsed.value.is_object() ? parsed.value.find("products") : parsed.value.end();
-    if (!parsed.value.is_object() || list == parsed.value.end() || !list->is_array()) {
+    const nlohmann::json& parsed = *document;
+    const auto list = parsed.is_object() ? parsed.find("products") : parsed.end();
+    if (!parsed.is_object() || list == parsed.end() || !list->is_array()) {
         return Failed(CatalogError::Malformed, "the store file must be an object with a \"products\" list");
     }
     const auto override = DeploySettings::Get("store_outcome");

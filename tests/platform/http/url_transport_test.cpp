@@ -30,6 +30,10 @@ TEST(UrlTransportTest, HttpsAnywhereAndPlainHttpOnlyToLoopbackAreProtected) {
         {"http://[::2]/x", "::2", false},
         {"ftp://127.0.0.1/x", "", false},
         {"https:///nohost", "", false},
+        {"https://identity.example.com/with space", "identity.example.com", false},
+        {"https://identity.example.com/\x01", "identity.example.com", false},
+        {"http://user@127.0.0.1@evil.example/x", "evil.example", false},
+        {"http://10.0.0.1/x", "10.0.0.1", false},
         {"", "", false},
     };
     for (const Case& c : cases) {

@@ -34,7 +34,11 @@ TEST(JsonReaderTest, RefusesWithAReasonAndTheSourceInsteadOfThrowing) {
     };
     const std::vector<Case> cases = {
         {"{\"a\": ", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
-        {"", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
+        {"", JsonRefusal::Empty, "deploy.json: invalid JSON (empty)"},
+        {" \n\t", JsonRefusal::Empty, "deploy.json: invalid JSON (empty)"},
+        {"{} trailing", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
+        {"\xff\xfe", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
+        {R"("\ud800")", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
         {"{\"a\": 1e400}", JsonRefusal::NumberOutOfRange, "deploy.json: holds a number"},
         {"[-1e400]", JsonRefusal::NumberOutOfRange, "deploy.json: holds a number"},
         {Nested(129), JsonRefusal::TooDeep, "deploy.json: nested deeper than 128 levels"},
@@ -48,6 +52,15 @@ TEST(JsonReaderTest, RefusesWithAReasonAndTheSourceInsteadOfThrowing) {
         EXPECT_EQ(error.reason, c.reason);
         EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
     }
+}
+
+TEST(JsonReaderTest, ALongTextIsRefusedBeforeItIsRead) {
+    JsonError error;
+    EXPECT_FALSE(Platform::Json::Parse("[1, 2, 3]", "store.json", &error, 4, 8));
+    EXPECT_EQ(error.reason, JsonRefusal::TooLarge);
+    EXPECT_EQ(error.message, "store.json: 9 bytes, more than 8");
+    EXPECT_STREQ(Platform::Json::JsonRefusalName(error.reason), "too large");
+    EXPECT_TRUE(Platform::Json::Parse("[1, 2]", "store.json", &error, 4, 8));
 }
 
 TEST(JsonReaderTest, ReadsDocumentsUpToTheLimitAndLargeNumbersThatFit) {

@@ -6,65 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sdk/bounded_json.h"
 #include "platform/sdk/deep_link_channel.h"
-#include "platform/sdk/endpoint_policy.h"
 #include "platform/sdk/store_catalog.h"
 #include "platform/sdk/url_query.h"
 #include "support/log_capture.h"
 
 namespace {
-
-using Platform::BoundedJson;
-using Platform::JsonReadError;
-
-TEST(BoundedJson, EveryRefusalCarriesItsReason) {
-    struct Case {
-        std::string text;
-        JsonReadError error;
-    };
-    const std::vector<Case> cases = {
-        {R"({"a": [1, {"b": null}]})", JsonReadError::None},
-        {"", JsonReadError::Empty},
-        {std::string(33, '[') + std::string(33, ']'), JsonReadError::TooDeep},
-        {std::string(32, '[') + std::string(32, ']'), JsonReadError::None},
-        {std::string(100000, '['), JsonReadError::TooDeep},
-        {R"({"a": )", JsonReadError::Syntax},
-        {"{} trailing", JsonReadError::Syntax},
-        {"\xff\xfe", JsonReadError::Syntax},
-        {R"("\ud800")", JsonReadError::Syntax},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(BoundedJson::Parse(c.text).error, c.error) << c.text.substr(0, 40);
-    }
-    EXPECT_EQ(BoundedJson::Parse("[1, 2, 3]", 4, 8).error, JsonReadError::TooLarge);
-    EXPECT_EQ(BoundedJson::Parse(R"({"n": 5})").value["n"], 5);
-}
-
-TEST(EndpointPolicy, TokensTravelOverTlsOrToThisMachineOnly) {
-    struct Case {
-        std::string url;
-        bool allowed;
-    };
-    const std::vector<Case> cases = {
-        {"https://identity.example.com/apple", true},
-        {"HTTPS://identity.example.com", true},
-        {"http://127.0.0.1:18767/apple", true},
-        {"http://localhost/x", true},
-        {"http://[::1]:80/x", true},
-        {"http://identity.example.com/apple", false},
-        {"http://127.0.0.1.evil.example/x", false},
-        {"http://user@127.0.0.1@evil.example/x", false},
-        {"http://10.0.0.1/x", false},
-        {"ftp://127.0.0.1/x", false},
-        {"https:///nohost", false},
-        {"https://host/with space", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Platform::EndpointPolicy::AllowsSecrets(c.url), c.allowed) << c.url;
-    }
-}
 
 TEST(DeepLinkText, OnlyAbsoluteLinksWithoutWhiteSpaceCount) {
     struct Case {
