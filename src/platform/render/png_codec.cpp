@@ -59,8 +59,9 @@ void OnWrite(png_structp png, png_bytep in, size_t length) {
 
 void OnFlush(png_structp) {}
 
-// Reads the header and sets up the conversion of every colour type to 8-bit RGBA. The frame holds no
-// object with a destructor (libpng may longjmp out of it).
+// Reads the chunks up to the pixels: nothing of the picture's size is allocated yet (libpng allocates its
+// row buffers only once the conversions are set up). The frame holds no object with a destructor (libpng
+// may longjmp out of it).
 bool ReadHeader(PngSession& s, uint32_t& width, uint32_t& height) {
     if (setjmp(png_jmpbuf(s.png)) != 0) {
         return false;
@@ -70,6 +71,14 @@ bool ReadHeader(PngSession& s, uint32_t& width, uint32_t& height) {
     png_read_info(s.png, s.info);
     width = png_get_image_width(s.png, s.info);
     height = png_get_image_height(s.png, s.info);
+    return true;
+}
+
+// Converts every colour type and depth to 8-bit RGBA.
+bool SetUpConversion(PngSession& s, size_t& rowBytes) {
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        return false;
+    }
     const int colorType = png_get_color_type(s.png, s.info);
     png_set_scale_16(s.png);
     png_set_expand(s.png);
@@ -79,6 +88,7 @@ bool ReadHeader(PngSession& s, uint32_t& width, uint32_t& height) {
     png_set_add_alpha(s.png, 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
+    rowBytes = png_get_rowbytes(s.png, s.info);
     return true;
 }
 
@@ -194,7 +204,11 @@ ImageResult<Bitmap> PngCodec::Decode(std::span<const uint8_t> bytes, std::string
                                  " exceeds the limit of " + std::to_string(limits.maxSide) +
                                  " pixels a side and " + std::to_string(limits.maxPixels) + " pixels"));
     }
-    if (png_get_rowbytes(session.png, session.info) != static_cast<size_t>(width) * Bitmap::CHANNELS) {
+    size_t rowBytes = 0;
+    if (!SetUpConversion(session, rowBytes)) {
+        return ReadFailure(session, source);
+    }
+    if (rowBytes != static_cast<size_t>(width) * Bitmap::CHANNELS) {
         return ImageResult<Bitmap>::Fail(ImageFailure::Corrupt,
                                          Describe(source, "corrupt PNG: unexpected row size"));
     }
