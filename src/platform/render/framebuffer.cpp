@@ -20,11 +20,13 @@ void Framebuffer::Fill(const PixelRect& region, Color32 color) {
     const uint8_t straight[4] = {color.r, color.g, color.b, color.a};
     uint8_t pixel[4];
     Premultiplied::FromStraight(straight, pixel);
-    for (int y = height_ - r.YMax(); y < height_ - r.y; ++y) {
-        uint8_t* row = Row(y) + static_cast<size_t>(r.x) * 4;
-        for (int x = 0; x < r.width; ++x) {
-            std::memcpy(row + static_cast<size_t>(x) * 4, pixel, 4);
-        }
+    const int top = height_ - r.YMax();
+    uint8_t* first = Row(top) + static_cast<size_t>(r.x) * 4;
+    for (int x = 0; x < r.width; ++x) {
+        std::memcpy(first + static_cast<size_t>(x) * 4, pixel, 4);
+    }
+    for (int y = top + 1; y < height_ - r.y; ++y) {
+        std::memcpy(Row(y) + static_cast<size_t>(r.x) * 4, first, static_cast<size_t>(r.width) * 4);
     }
 }
 

@@ -58,7 +58,8 @@ std::optional<RectQuad> QuadShape::Classify(std::span<const Vertex, 6> stream, i
     // Each triangle has three different corners, and the corner each lacks is opposite the other's: then
     // the two share the diagonal and tile the rectangle.
     for (int t = 0; t < 2; ++t) {
-        if (__builtin_popcount(static_cast<unsigned>(cornerMasks[static_cast<size_t>(t)])) != 3) {
+        const int mask = cornerMasks[static_cast<size_t>(t)];
+        if (mask != 0b0111 && mask != 0b1011 && mask != 0b1101 && mask != 0b1110) {
             return std::nullopt;
         }
     }

@@ -47,26 +47,6 @@ void FilterAcross(const uint8_t* row, const int32_t* columns, const V::Lanes8* w
     }
 }
 
-// Blends two filtered rows down into 8-bit pixels. `weight` is that of `below`, 0..255 of 256.
-void FilterDown(const uint16_t* above, const uint16_t* below, uint32_t weight, uint8_t* out, int count) {
-    const V::Lanes8 wBelow = V::Splat(static_cast<uint16_t>(weight));
-    const V::Lanes8 wAbove = V::Splat(static_cast<uint16_t>(256 - weight));
-    int x = 0;
-    for (; x + 2 <= count; x += 2) {
-        V::Lanes8 a;
-        V::Lanes8 b;
-        std::memcpy(&a, above + static_cast<size_t>(x) * 4, sizeof a);
-        std::memcpy(&b, below + static_cast<size_t>(x) * 4, sizeof b);
-        V::Store2(out + static_cast<size_t>(x) * 4, (a * wAbove + b * wBelow + 128) >> 8);
-    }
-    for (; x < count; ++x) {
-        for (int c = 0; c < 4; ++c) {
-            const size_t i = static_cast<size_t>(x) * 4 + static_cast<size_t>(c);
-            out[i] = static_cast<uint8_t>((above[i] * (256 - weight) + below[i] * weight + 128) >> 8);
-        }
-    }
-}
-
 }  // namespace
 
 RectPainter::Axis RectPainter::Walk(int64_t near, int64_t far, float sNear, float sFar, int lo, int hi) {
@@ -148,26 +128,18 @@ const uint16_t* RectPainter::FilteredRow(const Texture& texture, int row, int co
 }
 
 void RectPainter::PaintScaled(Framebuffer& target, const Texture& texture, const Axis& x, const Axis& y,
-                              SpanPaint paint) {
+                              const SpanPaint& paint) {
     const int count = x.end - x.first;
     BuildColumns(x, texture.Width());
     // The row cache holds rows filtered with this quad's columns only.
     rowOf_[0] = rowOf_[1] = -1;
-    const bool direct = paint.opaque && !paint.modulate && !paint.grey;
-    span_.resize(static_cast<size_t>(count) * 4);
     for (int row = y.first; row < y.end; ++row) {
         const BilinearSampler::Tap tap = BilinearSampler::TapAt(
             static_cast<float>(y.start + static_cast<double>(row - y.first) * y.step), texture.Height());
         const uint16_t* above = FilteredRow(texture, tap.index, count);
         const uint16_t* below = tap.weight != 0 ? FilteredRow(texture, tap.index + 1, count) : above;
-        uint8_t* out = target.Row(row) + static_cast<size_t>(x.first) * 4;
-        if (direct) {
-            FilterDown(above, below, tap.weight, out, count);
-            continue;
-        }
-        FilterDown(above, below, tap.weight, span_.data(), count);
-        paint.source = span_.data();
-        SpanCompositor::Composite(out, count, paint);
+        SpanCompositor::CompositeFiltered(target.Row(row) + static_cast<size_t>(x.first) * 4, count, above,
+                                          below, tap.weight, paint);
     }
 }
 

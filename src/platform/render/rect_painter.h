@@ -36,7 +36,7 @@ class RectPainter {
     void PaintExact(Framebuffer& target, const Texture& texture, const Axis& x, const Axis& y,
                     SpanPaint paint);
     void PaintScaled(Framebuffer& target, const Texture& texture, const Axis& x, const Axis& y,
-                     SpanPaint paint);
+                     const SpanPaint& paint);
     void BuildColumns(const Axis& x, int width);
     const uint16_t* FilteredRow(const Texture& texture, int row, int count);
 
@@ -44,7 +44,6 @@ class RectPainter {
     std::vector<PixelVectors::Lanes8> weights_;
     std::vector<uint16_t> rows_[2];
     int rowOf_[2] = {-1, -1};
-    std::vector<uint8_t> span_;
 };
 
 }  // namespace Platform::Render

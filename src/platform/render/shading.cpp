@@ -24,7 +24,7 @@ SpanPaint Shading::For(Color32 c, const Material& material, bool sourceOpaque) {
     paint.modulator[0] = channel(c.r, tint.r);
     paint.modulator[1] = channel(c.g, tint.g);
     paint.modulator[2] = channel(c.b, tint.b);
-    paint.modulator[3] = static_cast<uint8_t>(std::lround(255.0f * alpha));
+    paint.modulator[3] = static_cast<uint8_t>(255.0f * alpha + 0.5f);
     paint.modulate = !(paint.modulator[0] == 255 && paint.modulator[1] == 255 && paint.modulator[2] == 255 &&
                        paint.modulator[3] == 255);
     paint.grey = material.shader == Shader::Grey;

@@ -22,7 +22,9 @@ class Subpixel {
         if (!Usable(v)) {
             return v > 0 ? static_cast<int64_t>(LIMIT) * ONE : -static_cast<int64_t>(LIMIT) * ONE;
         }
-        return static_cast<int64_t>(std::llround(static_cast<double>(v) * ONE));
+        // Halves away from zero, as llround, without a library call: this runs for every vertex.
+        const double scaled = static_cast<double>(v) * ONE;
+        return static_cast<int64_t>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5);
     }
     static double ToFloat(int64_t f) { return static_cast<double>(f) / ONE; }
 
