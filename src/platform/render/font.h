@@ -12,7 +12,7 @@
 
 #include "platform/render/font_metrics.h"
 #include "platform/render/font_style.h"
-#include "platform/render/glyph_sprite.h"
+#include "platform/render/glyph_lookup.h"
 #include "platform/render/shaped_glyph.h"
 
 namespace Platform::Render {

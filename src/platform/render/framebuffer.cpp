@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/render/image_limits.h"
 #include "platform/render/premultiplied.h"
 
 namespace Platform::Render {
 
-Framebuffer::Framebuffer(int width, int height)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {}
+Framebuffer::Framebuffer(int width, int height) {
+    if (!ImageLimits{}.Allows(width, height)) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+}
 
 void Framebuffer::Fill(const PixelRect& region, Color32 color) {
     const PixelRect r = PixelRect::Intersection(region, Bounds());

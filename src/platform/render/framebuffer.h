@@ -17,7 +17,8 @@ namespace Platform::Render {
 class Framebuffer {
   public:
     Framebuffer() = default;
-    // Transparent black; a negative size counts as 0.
+    // Transparent black; a negative size counts as 0, and one beyond the ImageLimits gives an empty
+    // framebuffer, without allocating it.
     Framebuffer(int width, int height);
 
     int Width() const { return width_; }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/render/image_limits.h"
+
 namespace Platform::Render {
 
 GlyphAtlas::GlyphAtlas(int initialSide, int maxSide)
-    : maxSide_(std::max(maxSide, 16)),
+    : maxSide_(std::clamp(maxSide, 16, ImageLimits::MAX_SIDE)),
       texture_(std::clamp(initialSide, 16, maxSide_), std::clamp(initialSide, 16, maxSide_)),
       packer_(texture_.Width(), texture_.Height()) {}
 

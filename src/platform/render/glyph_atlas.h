@@ -6,33 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/math/rect.h"
+#include "platform/render/glyph_key.h"
 #include "platform/render/shelf_packer.h"
 #include "platform/render/texture.h"
 
 namespace Platform::Render {
-
-struct GlyphKey {
-    uint32_t font = 0;
-    uint32_t glyph = 0;
-    uint32_t size = 0;  // pixels
-    uint8_t style = 0;
-
-    friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
-};
-
-struct GlyphKeyHash {
-    size_t operator()(const GlyphKey& k) const {
-        uint64_t h = (static_cast<uint64_t>(k.font) << 32) ^ k.glyph;
-        h ^= (static_cast<uint64_t>(k.size) << 8 | k.style) * 0x9e3779b97f4a7c15ull;
-        return std::hash<uint64_t>{}(h);
-    }
-};
 
 class GlyphAtlas {
   public:

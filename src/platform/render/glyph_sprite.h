@@ -1,5 +1,5 @@
 // Where one glyph's picture is and how it sits on the line: its texture and UV rectangle, and its box in
-// pixels relative to the pen on the baseline (y up). A glyph without ink (a space) has no sprite.
+// pixels relative to the pen on the baseline (y up).
 #pragma once
 
 #include "platform/math/rect.h"
@@ -15,14 +15,6 @@ struct GlyphSprite {
     float top = 0;   // baseline to the box's top edge, up
     float width = 0;
     float height = 0;
-};
-
-// Why a glyph has no sprite.
-enum class GlyphStatus { Drawn, NoInk, TooLarge, AtlasFull };
-
-struct GlyphLookup {
-    GlyphStatus status = GlyphStatus::NoInk;
-    GlyphSprite sprite;
 };
 
 }  // namespace Platform::Render

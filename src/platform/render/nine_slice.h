@@ -5,19 +5,10 @@
 
 #include "platform/math/color32.h"
 #include "platform/math/rect.h"
-#include "platform/math/vector4.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/sliced_sprite.h"
 
 namespace Platform::Render {
-
-struct SlicedSprite {
-    // The sprite's part of its texture, in texels, origin at the texture's bottom left, y up.
-    Rect rect;
-    // In texels: x left, y bottom, z right, w top, as sprite borders are written.
-    Vector4 border;
-    int textureWidth = 0;
-    int textureHeight = 0;
-};
 
 class NineSlice {
   public:

@@ -14,6 +14,7 @@
 #include "platform/math/rect.h"
 #include "platform/math/vector2.h"
 #include "platform/render/material.h"
+#include "platform/render/text_records.h"
 #include "platform/render/vertex.h"
 
 namespace Platform::Render {
@@ -21,35 +22,6 @@ namespace Platform::Render {
 class DrawList;
 class GlyphAtlas;
 class Texture;
-
-struct TextCharacter {
-    Vector2 cursorPos;  // the pen at the character's start, on its line's top
-    float charWidth = 0;
-    int line = 0;
-};
-
-struct TextLine {
-    int startCharIdx = 0;
-    float height = 0;  // the tallest font size on the line
-    float topY = 0;
-    float leading = 0;  // extra room to the next line from the line spacing
-};
-
-struct TextLink {
-    std::string id;
-    int firstChar = 0;  // characters shown that belong to it
-    int endChar = 0;
-    int firstQuad = 0;  // its glyph quads, a contiguous range
-    int endQuad = 0;
-    std::vector<Rect> boxes;  // one per line it covers
-};
-
-// The quads drawn from one texture.
-struct TextBatch {
-    const Texture* texture = nullptr;
-    int firstQuad = 0;
-    int quadCount = 0;
-};
 
 class TextLayout {
   public:

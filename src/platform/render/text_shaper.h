@@ -11,28 +11,10 @@
 #include <vector>
 
 #include "platform/render/font.h"
+#include "platform/render/measured_text.h"
 #include "platform/render/shaped_run_cache.h"
 
 namespace Platform::Render {
-
-struct MeasuredChar {
-    float advance = 0;
-    Font* font = nullptr;  // null: a control character (line feed, carriage return, ...)
-    float size = 0;        // the pixel size the font really uses
-    FontStyle style = FontStyle::Normal;
-};
-
-struct MeasuredGlyph {
-    uint32_t glyph = 0;
-    int character = 0;
-    float x = 0;  // from the pen at its character's start
-    float y = 0;  // up from the baseline
-};
-
-struct MeasuredText {
-    std::vector<MeasuredChar> chars;
-    std::vector<MeasuredGlyph> glyphs;  // in character order
-};
 
 class TextShaper {
   public:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/render/bitmap_checks.h"
+#include "platform/render/image_limits.h"
 #include "platform/render/premultiplied.h"
 
 namespace Platform::Render {
@@ -73,6 +74,9 @@ void Texture::WriteCoverage(std::span<const uint8_t> coverage, int width, int he
 void Texture::Resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    if (!ImageLimits{}.Allows(width, height)) {
+        width = height = 0;
+    }
     if (width == width_ && height == height_ && !pixels_.empty()) {
         return;
     }

@@ -18,7 +18,8 @@ class Texture {
     Texture() = default;
     // `bitmap` must be usable (see BitmapProblem); an unusable one gives an empty texture.
     explicit Texture(const Bitmap& bitmap);
-    // Fully transparent.
+    // Fully transparent. A size beyond the ImageLimits (or negative) gives an empty texture, without
+    // allocating it.
     Texture(int width, int height);
 
     int Width() const { return width_; }
@@ -33,7 +34,7 @@ class Texture {
     void Write(const Bitmap& bitmap, int x, int y);
     // Writes premultiplied white of the given coverage (one byte per texel, rows of `width`), as glyphs are.
     void WriteCoverage(std::span<const uint8_t> coverage, int width, int height, int x, int y);
-    // Keeps the pixels that still fit; new area is transparent.
+    // Keeps the pixels that still fit; new area is transparent. A size beyond the ImageLimits empties it.
     void Resize(int width, int height);
     void Clear();
 
