@@ -10,7 +10,9 @@
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,7 +23,9 @@
 #include "platform/render/font_face.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/nine_slice.h"
+#include "platform/render/png_presenter.h"
 #include "platform/render/rasterizer.h"
+#include "platform/render/sdl_window_presenter.h"
 #include "platform/render/text_generator.h"
 #include "platform/render/texture.h"
 #include "support/allocation_counter.h"
@@ -369,6 +373,42 @@ void ScaledSpritePixman(benchmark::State& state) {
     pixman_image_unref(target);
 }
 BENCHMARK(ScaledSpritePixman)->Unit(benchmark::kMicrosecond);
+
+// Presenting, timed apart from drawing: the update screen written as a screenshot (PNG, zlib level 1),
+// and shown in a window (SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise).
+void PresentScreenshotPng(benchmark::State& state) {
+    OurScreen ours;
+    Framebuffer frame(WIDTH, HEIGHT);
+    Rasterizer().Draw(ours.list, frame);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "render_bench_screenshot.png";
+    for (auto _ : state) {
+        const auto written = PngPresenter::Write(frame, path);
+        if (!written) {
+            state.SkipWithError(written.message.c_str());
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(PresentScreenshotPng)->Unit(benchmark::kMillisecond);
+
+void PresentWindow(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    OurScreen ours;
+    Framebuffer frame(WIDTH, HEIGHT);
+    Rasterizer().Draw(ours.list, frame);
+    std::string error;
+    auto window = SdlWindowPresenter::Open(
+        {.title = "render_bench", .width = WIDTH, .height = HEIGHT, .hidden = true}, &error);
+    if (window == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        window->Present(frame);
+    }
+}
+BENCHMARK(PresentWindow)->Unit(benchmark::kMicrosecond);
 
 // A page of text: 24 lines of about 80 characters, wrapped in a 680-pixel column at 20 pixels.
 std::string Page() {

@@ -29,7 +29,7 @@ int Row(TextAnchor a) {
 
 TextGenerator::Prepared TextGenerator::Prepare(std::string_view text, const TextSettings& settings) {
     Prepared prepared;
-    const std::u32string codePoints = Utf8::Decode(text, &prepared.byteOffsets);
+    const std::u32string codePoints = Utf8::Decode(text, &prepared.byteOffsets, &prepared.replaced);
     prepared.parsed = RichTextParser::Parse(codePoints, settings.richText);
     return prepared;
 }
@@ -144,6 +144,7 @@ TextLayout TextGenerator::Populate(std::string_view text, const TextSettings& se
                                settings.verticalOverflow == VerticalWrapMode::Truncate);
     out.fontSizeUsed_ = fontSize;
     out.characterCount_ = static_cast<int>(prepared.parsed.text.size());
+    out.invalidUtf8_ = static_cast<int>(prepared.replaced);
     // A full atlas is emptied once and the text placed again; glyphs that still do not fit are left out.
     if (!Place(prepared, settings, g, block, out)) {
         atlas_.Reset();

@@ -37,6 +37,7 @@ class TextGenerator {
     struct Prepared {
         ParsedText parsed;
         std::vector<size_t> byteOffsets;  // of each code point of the string
+        size_t replaced = 0;              // ill-formed UTF-8 parts shown as U+FFFD
     };
     struct LineBox {
         LineBreaker::Line span;

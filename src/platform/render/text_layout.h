@@ -38,6 +38,8 @@ class TextLayout {
     int VisibleCharacterCount() const { return static_cast<int>(characters_.size()); }
     // Every character of the text, shown or not (tags not counted).
     int CharacterCount() const { return characterCount_; }
+    // Ill-formed UTF-8 parts of the string, each shown as U+FFFD: for the caller's log line.
+    int InvalidUtf8Count() const { return invalidUtf8_; }
     // The size the text was laid out at: the chosen one under best fit.
     int FontSizeUsed() const { return fontSizeUsed_; }
     // The lines shown: widest line and their height, pixels.
@@ -66,6 +68,7 @@ class TextLayout {
     std::vector<TextLink> links_;
     std::vector<size_t> sourceOffsets_;
     int characterCount_ = 0;
+    int invalidUtf8_ = 0;
     int fontSizeUsed_ = 0;
     float width_ = 0;
     float height_ = 0;

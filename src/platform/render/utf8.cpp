@@ -56,19 +56,27 @@ Step Next(std::string_view text, size_t at) {
 
 }  // namespace
 
-std::u32string Utf8::Decode(std::string_view text, std::vector<size_t>* offsets) {
+std::u32string Utf8::Decode(std::string_view text, std::vector<size_t>* offsets, size_t* replaced) {
     std::u32string out;
     out.reserve(text.size());
     if (offsets != nullptr) {
         offsets->clear();
     }
+    size_t bad = 0;
     for (size_t at = 0; at < text.size();) {
         const Step step = Next(text, at);
+        // A well-formed U+FFFD takes three bytes; a replacement of an ill-formed part fewer or other bytes.
+        if (step.codePoint == REPLACEMENT && text.compare(at, 3, "\xEF\xBF\xBD") != 0) {
+            ++bad;
+        }
         out.push_back(step.codePoint);
         if (offsets != nullptr) {
             offsets->push_back(at);
         }
         at += step.length;
+    }
+    if (replaced != nullptr) {
+        *replaced = bad;
     }
     return out;
 }

@@ -17,8 +17,10 @@ class Utf8 {
 
     static constexpr char32_t REPLACEMENT = 0xfffd;
 
-    // `offsets`, when given, receives the byte offset in `text` where each code point starts.
-    static std::u32string Decode(std::string_view text, std::vector<size_t>* offsets = nullptr);
+    // `offsets`, when given, receives the byte offset in `text` where each code point starts; `replaced`
+    // the number of ill-formed parts that became U+FFFD (a U+FFFD written in the text does not count).
+    static std::u32string Decode(std::string_view text, std::vector<size_t>* offsets = nullptr,
+                                 size_t* replaced = nullptr);
     static void Append(std::string& out, char32_t codePoint);
     static std::string Encode(std::u32string_view text);
     // The number of code points Decode gives (replacements counted).

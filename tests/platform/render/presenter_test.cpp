@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/render/png_presenter.h"
 #include "platform/render/rasterizer.h"
 #include "platform/render/render_fixtures.h"
@@ -145,34 +147,49 @@ void ShowReadAndClick(const char* driver) {
 }
 
 TEST(SdlWindowPresenterTest, ShowsFramesHeadless) {
-    for (const char* driver : {"offscreen", "dummy"}) {
-        SCOPED_TRACE(driver);
-        VideoDriver use(driver);
-        ShowReadAndClick(driver);
-    }
+    VideoDriver use("dummy");
+    ShowReadAndClick("dummy");
 }
 
-// Run by the test below inside xvfb-run; skipped otherwise.
-TEST(SdlWindowPresenterTest, ShowsFramesOnTheVirtualDisplay) {
-    if (std::getenv("REELSHELL_TEST_ON_XVFB") == nullptr) {
-        GTEST_SKIP() << "runs on a virtual display, started by ShowsFramesUnderXvfb";
+// Run by the tests below in a process of its own (on a virtual display, or with the offscreen driver);
+// skipped otherwise.
+TEST(SdlWindowPresenterTest, ShowsFramesInAChildProcess) {
+    const char* driver = std::getenv("REELSHELL_TEST_SDL_DRIVER");
+    if (driver == nullptr) {
+        GTEST_SKIP() << "started by ShowsFramesUnderXvfb and ShowsFramesWithTheOffscreenDriver";
     }
-    ShowReadAndClick("x11");
+    VideoDriver use(driver);
+    ShowReadAndClick(driver);
 }
 
-TEST(SdlWindowPresenterTest, ShowsFramesUnderXvfb) {
+// Runs the test above in a child with `driver`, under `wrapper` (xvfb-run) when given. The drivers that
+// load X11 or EGL leave allocations of those libraries behind at exit, which a sanitizer build would count
+// as leaks of this program; the child does not look for leaks.
+void RunInChild(const char* driver, std::vector<std::string> wrapper) {
     TestSupport::TempDir dir;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = std::move(wrapper);
+    args.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
+    args.push_back("--gtest_filter=SdlWindowPresenterTest.ShowsFramesInAChildProcess");
     const int status = TestSupport::ChildProcess::Run(
-        {.args = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 320x240x24", self,
-                  "--gtest_filter=SdlWindowPresenterTest.ShowsFramesOnTheVirtualDisplay"},
-         .env = {"REELSHELL_TEST_ON_XVFB=1", "SDL_VIDEODRIVER=x11"},
-         .outputFile = dir / "xvfb.log"},
+        {.args = args,
+         .env = {std::string("REELSHELL_TEST_SDL_DRIVER=") + driver, "ASAN_OPTIONS=detect_leaks=0"},
+         .outputFile = dir / "child.log"},
         std::chrono::seconds(60));
-    const std::string log = TestSupport::ReadFile(dir / "xvfb.log");
+    const std::string log = TestSupport::ReadFile(dir / "child.log");
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
     EXPECT_EQ(log.find("SKIPPED"), std::string::npos) << log;
+}
+
+TEST(SdlWindowPresenterTest, ShowsFramesWithTheOffscreenDriver) {
+    RunInChild("offscreen", {});
+}
+
+// xvfb-run -a takes the first free display from -n on; two runs that start together from the same number
+// can pick the same one, so each starts from its own.
+TEST(SdlWindowPresenterTest, ShowsFramesUnderXvfb) {
+    const std::string first = std::to_string(100 + ::getpid() % 20000);
+    RunInChild("x11", {"/usr/bin/xvfb-run", "-a", "-n", first, "-s", "-screen 0 320x240x24"});
 }
 
 TEST(SdlWindowPresenterTest, ReportsWhenThereIsNoDisplay) {

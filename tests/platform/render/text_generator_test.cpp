@@ -353,6 +353,8 @@ TEST_F(TextGeneratorTest, InvalidUtf8IsReplaced) {
     EXPECT_EQ(layout.VisibleCharacterCount(), 7);  // o k FFFD FFFD x FFFD FFFD
     EXPECT_EQ(layout.QuadCount(), 7);
     EXPECT_EQ(layout.SourceOffset(6), 7u);
+    EXPECT_EQ(layout.InvalidUtf8Count(), 4);
+    EXPECT_EQ(generator.Populate("fine \xEF\xBF\xBD", Settings()).InvalidUtf8Count(), 0);
 }
 
 // An unchanged text is never shaped again; a changed one is shaped once per new run.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/render/rich_text_parser.h"
@@ -36,10 +37,16 @@ TEST(Utf8Test, ReplacesEachMaximalIllFormedPart) {
          }) {
         SCOPED_TRACE(c.name);
         std::vector<size_t> offsets;
-        EXPECT_EQ(Utf8::Decode(c.bytes, &offsets), c.expected);
+        size_t replaced = 0;
+        EXPECT_EQ(Utf8::Decode(c.bytes, &offsets, &replaced), c.expected);
+        EXPECT_EQ(replaced, static_cast<size_t>(std::count(c.expected.begin(), c.expected.end(), R)));
         EXPECT_EQ(offsets.size(), c.expected.size());
         EXPECT_EQ(Utf8::CountCodePoints(c.bytes), c.expected.size());
     }
+    // A U+FFFD written in the text is a character like any other, not a replacement.
+    size_t replaced = 9;
+    EXPECT_EQ(Utf8::Decode("\xEF\xBF\xBD", nullptr, &replaced), std::u32string(1, R));
+    EXPECT_EQ(replaced, 0u);
     const std::u32string mixed = U"a\u00e9\u4e2d\U0001F600";
     EXPECT_EQ(Utf8::Decode(Utf8::Encode(mixed)), mixed);
     EXPECT_EQ(Utf8::Encode(std::u32string{0xd800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");
