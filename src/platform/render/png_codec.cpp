@@ -107,6 +107,10 @@ bool WritePicture(PngSession& s, const Bitmap& bitmap, bool opaque, int level) {
     }
     png_set_write_fn(s.png, &s, OnWrite, OnFlush);
     png_set_compression_level(s.png, level);
+    // Choosing a filter per row costs more than the fast levels gain; one cheap filter keeps them fast.
+    if (level <= 2) {
+        png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_IHDR(s.png, s.info, static_cast<uint32_t>(bitmap.width), static_cast<uint32_t>(bitmap.height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -154,6 +154,19 @@ TextLayout TextGenerator::Populate(std::string_view text, const TextSettings& se
     return out;
 }
 
+TextGenerator::Frame TextGenerator::FrameOf(const TextSettings& settings, const Geometry& g,
+                                            const Block& block) {
+    Frame frame;
+    frame.left = -settings.pivot.x * g.width;
+    frame.column = Column(settings.alignment);
+    const int row = Row(settings.alignment);
+    const float blockOffset = row == 0   ? 0.0f
+                              : row == 1 ? (g.height - block.shownHeight) / 2
+                                         : g.height - block.shownHeight;
+    frame.top = (1.0f - settings.pivot.y) * g.height - blockOffset;
+    return frame;
+}
+
 bool TextGenerator::Place(const Prepared& text, const TextSettings& settings, const Geometry& g,
                           const Block& block, TextLayout& out) {
     out.vertices_.clear();
@@ -161,51 +174,54 @@ bool TextGenerator::Place(const Prepared& text, const TextSettings& settings, co
     out.batches_.clear();
     out.characters_.clear();
     out.lines_.clear();
-    out.sourceOffsets_.clear();
     out.usesAtlas_ = false;
+    const Frame frame = FrameOf(settings, g, block);
     bool complete = true;
-    const float left = -settings.pivot.x * g.width;
-    const float top = (1.0f - settings.pivot.y) * g.height;
-    const int column = Column(settings.alignment);
-    const int row = Row(settings.alignment);
-    const float blockOffset = row == 0   ? 0.0f
-                              : row == 1 ? (g.height - block.shownHeight) / 2
-                                         : g.height - block.shownHeight;
     size_t glyph = 0;
     for (int l = 0; l < block.shown; ++l) {
-        const LineBox& line = block.lines[static_cast<size_t>(l)];
-        const float free = g.width - line.span.width;
-        const float lineX = std::round(left + (column == 0 ? 0.0f : column == 1 ? free / 2 : free));
-        const float lineTop = std::round(top - blockOffset - line.top);
-        const float baseline = lineTop - std::round(line.ascent);
-        out.lines_.push_back(
-            {line.span.start, line.lineHeight, lineTop, line.lineHeight * (g.spacing - 1.0f)});
-        float pen = 0;
-        for (int c = line.span.start; c < line.span.end; ++c) {
-            const MeasuredChar& mc = measured_.chars[static_cast<size_t>(c)];
-            out.characters_.push_back({{lineX + pen, lineTop}, mc.advance, l});
-            const RichStyle& style = text.parsed.styles[static_cast<size_t>(c)];
-            const Color32 color = style.hasColor ? style.color : settings.color;
-            for (; glyph < measured_.glyphs.size() && measured_.glyphs[glyph].character == c; ++glyph) {
-                const MeasuredGlyph& mg = measured_.glyphs[glyph];
-                const GlyphLookup lookup = mc.font->Sprite(mg.glyph, mc.size, mc.style, atlas_);
-                complete = complete && lookup.status != GlyphStatus::AtlasFull;
-                if (lookup.status == GlyphStatus::Drawn) {
-                    out.usesAtlas_ = out.usesAtlas_ || mc.font->IsDynamic();
-                    AddQuad(out, lookup.sprite, lineX + std::round(pen + mg.x + lookup.sprite.left),
-                            baseline + std::round(mg.y + lookup.sprite.top), color, c);
-                }
-            }
-            pen += mc.advance;
-        }
+        complete = PlaceLine(text, settings, g, frame, block.lines[static_cast<size_t>(l)], l, glyph, out) &&
+                   complete;
     }
-    for (int c = 0; c < static_cast<int>(out.characters_.size()); ++c) {
-        const uint32_t source = text.parsed.sources[static_cast<size_t>(c)];
+    out.sourceOffsets_.clear();
+    for (const uint32_t source : text.parsed.sources) {
         out.sourceOffsets_.push_back(source < text.byteOffsets.size() ? text.byteOffsets[source] : 0);
     }
     out.width_ = block.shownWidth;
     out.height_ = block.shownHeight;
     out.atlasGeneration_ = atlas_.Generation();
+    return complete;
+}
+
+// Glyph boxes go on whole pixels (from fractional pens), so unscaled glyphs are drawn texel for texel.
+bool TextGenerator::PlaceLine(const Prepared& text, const TextSettings& settings, const Geometry& g,
+                              const Frame& frame, const LineBox& line, int index, size_t& glyph,
+                              TextLayout& out) {
+    const float free = g.width - line.span.width;
+    const float lineX = std::round(frame.left + (frame.column == 0   ? 0.0f
+                                                 : frame.column == 1 ? free / 2
+                                                                     : free));
+    const float lineTop = std::round(frame.top - line.top);
+    const float baseline = lineTop - std::round(line.ascent);
+    out.lines_.push_back({line.span.start, line.lineHeight, lineTop, line.lineHeight * (g.spacing - 1.0f)});
+    bool complete = true;
+    float pen = 0;
+    for (int c = line.span.start; c < line.span.end; ++c) {
+        const MeasuredChar& mc = measured_.chars[static_cast<size_t>(c)];
+        out.characters_.push_back({{lineX + pen, lineTop}, mc.advance, index});
+        const RichStyle& style = text.parsed.styles[static_cast<size_t>(c)];
+        const Color32 color = style.hasColor ? style.color : settings.color;
+        for (; glyph < measured_.glyphs.size() && measured_.glyphs[glyph].character == c; ++glyph) {
+            const MeasuredGlyph& mg = measured_.glyphs[glyph];
+            const GlyphLookup lookup = mc.font->Sprite(mg.glyph, mc.size, mc.style, atlas_);
+            complete = complete && lookup.status != GlyphStatus::AtlasFull;
+            if (lookup.status == GlyphStatus::Drawn) {
+                out.usesAtlas_ = out.usesAtlas_ || mc.font->IsDynamic();
+                AddQuad(out, lookup.sprite, lineX + std::round(pen + mg.x + lookup.sprite.left),
+                        baseline + std::round(mg.y + lookup.sprite.top), color, c);
+            }
+        }
+        pen += mc.advance;
+    }
     return complete;
 }
 

@@ -51,6 +51,12 @@ class TextGenerator {
         float shownHeight = 0;
         float shownWidth = 0;
     };
+    // Where the shown block sits: the rectangle's left edge and the block's top, relative to the pivot.
+    struct Frame {
+        float left = 0;
+        float top = 0;
+        int column = 0;  // 0 left, 1 centre, 2 right
+    };
     struct Geometry {
         float scale = 1;  // pixels per unit
         float width = 0;  // the rectangle, pixels
@@ -64,8 +70,11 @@ class TextGenerator {
     int BestFitSize(const Prepared& text, const TextSettings& settings, const Geometry& g);
     void Measure(const Prepared& text, const TextSettings& settings, int fontSize, float scale);
     Block LayOut(const TextSettings& settings, bool wrap, const Geometry& g, int fontSize, bool truncate);
+    static Frame FrameOf(const TextSettings& settings, const Geometry& g, const Block& block);
     bool Place(const Prepared& text, const TextSettings& settings, const Geometry& g, const Block& block,
                TextLayout& out);
+    bool PlaceLine(const Prepared& text, const TextSettings& settings, const Geometry& g, const Frame& frame,
+                   const LineBox& line, int index, size_t& glyph, TextLayout& out);
     void AddQuad(TextLayout& out, const GlyphSprite& sprite, float x, float baseline, Color32 color,
                  int character);
     static void AddLinks(const Prepared& text, const Block& block, TextLayout& out);

@@ -238,6 +238,7 @@ TEST_F(TextGeneratorTest, TruncatesLinesThatDoNotFit) {
     EXPECT_EQ(layout.Lines().size(), 2u);
     EXPECT_EQ(layout.VisibleCharacterCount(), 8);  // "one\ntwo\n"
     EXPECT_EQ(layout.CharacterCount(), 18);
+    EXPECT_EQ(layout.SourceOffset(17), 17u);  // where the last, hidden, character is
     settings.verticalOverflow = VerticalWrapMode::Overflow;
     layout = generator.Populate(text, settings);
     EXPECT_EQ(layout.Lines().size(), 4u);
