@@ -33,6 +33,18 @@ PACKAGES=(
     clang
     python3
     python3-jwcrypto
+    libpng-dev
+    libjpeg62-turbo-dev
+    libfreetype-dev
+    libharfbuzz-dev
+    libcairo2-dev
+    libpixman-1-dev
+    libsdl2-dev
+    xvfb
+    xauth
+    fonts-dejavu-core
+    fonts-wqy-microhei
+    imagemagick
 )
 
 # One dpkg-query for the whole list; packages it has never heard of are reported on stderr and count as missing.
