@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/json/json_reader.h"
 #include "platform/render/bitmap_checks.h"
 #include "platform/render/utf8.h"
 
@@ -17,29 +18,6 @@ using Json = nlohmann::json;
 // refused before the parser builds it.
 constexpr int MAX_DEPTH = 4;
 constexpr double MAX_COORDINATE = 1 << 20;
-
-int NestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 bool Number(const Json& object, const char* name, double& out, std::string& reason, bool required = true) {
     const auto it = object.find(name);
@@ -119,13 +97,15 @@ FontResult<BitmapFont> BitmapFont::Parse(std::string_view json, const Bitmap& sh
     if (const char* problem = BitmapProblem(sheet)) {
         return Result::Fail(FontFailure::BadSheet, name + ": unusable sprite sheet: " + problem);
     }
-    if (NestingDepth(json) > MAX_DEPTH) {
+    Platform::Json::JsonError error;
+    const std::optional<Json> parsed = Platform::Json::Parse(json, name, &error, MAX_DEPTH);
+    if (!parsed && error.reason == Platform::Json::JsonRefusal::TooDeep) {
         return Result::Fail(FontFailure::BadDescription, name + ": the character table is nested too deeply");
     }
-    const Json document = Json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    if (!parsed || !parsed->is_object()) {
         return Result::Fail(FontFailure::BadDescription, name + ": the character table is not a JSON object");
     }
+    const Json& document = *parsed;
     auto font = std::make_shared<BitmapFont>(Key{}, name, sheet);
     std::string reason;
     if (const FontFailure failure = font->ReadTable(document, reason); failure != FontFailure::None) {
