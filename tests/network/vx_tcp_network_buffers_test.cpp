@@ -14,9 +14,9 @@
 #include "network/vx_tcp_network_support.h"
 
 using namespace Framework::Network;
-using NetworkTest::Bytes;
 using NetworkTest::Frame;
 using NetworkTest::Text;
+using TestSupport::BytesOf;
 
 namespace {
 
@@ -248,16 +248,16 @@ TEST_F(VxTcpNetworkPoolTest, CopiesKeepNothingAndEmptyApart) {
 TEST(VxTcpNetworkMessageQueue, MoveToHandsOverInOrderAndStaysUsableAfterDispose) {
     MessageQueue queue(10);
     EXPECT_TRUE(queue.Empty());
-    queue.Add(Bytes("a"));
-    queue.Add(Bytes("b"));
-    std::vector<std::vector<uint8_t>> out{Bytes("old")};
+    queue.Add(BytesOf("a"));
+    queue.Add(BytesOf("b"));
+    std::vector<std::vector<uint8_t>> out{BytesOf("old")};
     queue.MoveTo(out);
-    EXPECT_EQ(out, (std::vector<std::vector<uint8_t>>{Bytes("old"), Bytes("a"), Bytes("b")}));
+    EXPECT_EQ(out, (std::vector<std::vector<uint8_t>>{BytesOf("old"), BytesOf("a"), BytesOf("b")}));
     EXPECT_TRUE(queue.Empty());
-    queue.Add(Bytes("c"));
+    queue.Add(BytesOf("c"));
     queue.Dispose();
     EXPECT_TRUE(queue.Empty());
-    queue.Add(Bytes("d"));
+    queue.Add(BytesOf("d"));
     EXPECT_EQ(queue.Count(), 1u);
 }
 

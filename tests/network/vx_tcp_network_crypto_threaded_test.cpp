@@ -17,12 +17,14 @@
 #include "platform/crypto/aes_cbc.h"
 #include "platform/crypto/rsa_private_key.h"
 #include "platform/engine/clock.h"
+#include "support/bytes.h"
 #include "support/log_capture.h"
 
 using namespace Framework::Network;
 using namespace NetworkTest;
 using DevServer::DevCommand;
 using Platform::LogType;
+using TestSupport::BytesOf;
 
 namespace {
 
@@ -126,10 +128,10 @@ TEST_F(VxTcpNetworkCryptoTest, TheWireCarriesCiphertextFramesAndTheScriptHeaderN
     const std::string key = "k3y-for-testing!";
     const Platform::Crypto::RsaPrivateKey rsa =
         Platform::Crypto::RsaPrivateKey::FromXml(ConnectionKeys::Shared().privateKeyXml);
-    ASSERT_TRUE(peer->SendAll(FrameHeader::Frame(rsa.EncryptPkcs1(Bytes(key)))));
+    ASSERT_TRUE(peer->SendAll(FrameHeader::Frame(rsa.EncryptPkcs1(BytesOf(key)))));
     ASSERT_TRUE(recorder.PumpUntilCount("connect", 1));
     EXPECT_TRUE(connection->IsConnect());
-    const Platform::Crypto::AesCbc aes(Bytes(key), Bytes(ConnectionKeys::Shared().iv));
+    const Platform::Crypto::AesCbc aes(BytesOf(key), BytesOf(ConnectionKeys::Shared().iv));
 
     // A 1-byte body: a 16-byte ciphertext in a 20-byte frame, whatever the script's header said.
     connection->SendMessage(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 'x'});
@@ -156,7 +158,7 @@ TEST_F(VxTcpNetworkCryptoTest, TheWireCarriesCiphertextFramesAndTheScriptHeaderN
     EXPECT_EQ(Text(aes.Decrypt(*tick)), "tick");
 
     // Received payloads reach the script decrypted and without any header.
-    ASSERT_TRUE(peer->SendAll(FrameHeader::Frame(aes.Encrypt(Bytes("reply")))));
+    ASSERT_TRUE(peer->SendAll(FrameHeader::Frame(aes.Encrypt(BytesOf("reply")))));
     ASSERT_TRUE(recorder.PumpUntilMessages(1));
     EXPECT_EQ(Text(recorder.messages[0]), "reply");
 }

@@ -10,11 +10,13 @@
 #include "network/vx_tcp_network.h"
 #include "network/vx_tcp_network_support.h"
 #include "platform/engine/clock.h"
+#include "support/bytes.h"
 #include "support/log_capture.h"
 
 using namespace Framework::Network;
 using namespace NetworkTest;
 using Platform::LogType;
+using TestSupport::BytesOf;
 
 namespace {
 

@@ -13,11 +13,13 @@
 #include "network/socket_crypto.h"
 #include "network/vx_tcp_network_support.h"
 #include "network/web_tcp_network.h"
+#include "support/bytes.h"
 #include "support/engine_fixture.h"
 
 using namespace Framework::Network;
 using namespace NetworkTest;
 using Platform::LogType;
+using TestSupport::BytesOf;
 
 namespace {
 

@@ -15,11 +15,13 @@
 #include "network/vx_tcp_network_support.h"
 #include "platform/crypto/aes_cbc.h"
 #include "platform/engine/clock.h"
+#include "support/bytes.h"
 #include "support/log_capture.h"
 
 using namespace Framework::Network;
 using namespace NetworkTest;
 using Platform::LogType;
+using TestSupport::BytesOf;
 
 namespace {
 
@@ -54,8 +56,8 @@ class VxTcpNetworkSessionTest : public ::testing::Test {
 
     // A server frame of the session: its body encrypted under the session key.
     static std::vector<uint8_t> Sealed(std::string_view body) {
-        const Platform::Crypto::AesCbc aes(Bytes(SESSION_KEY), Bytes(ConnectionKeys::Shared().iv));
-        return FrameHeader::Frame(aes.Encrypt(Bytes(body)));
+        const Platform::Crypto::AesCbc aes(BytesOf(SESSION_KEY), BytesOf(ConnectionKeys::Shared().iv));
+        return FrameHeader::Frame(aes.Encrypt(BytesOf(body)));
     }
 
     // What the server sends first and then: the key frame and sealed messages, or plain frames.
@@ -187,7 +189,7 @@ std::vector<uint8_t> Header(uint32_t length) {
     return header;
 }
 
-const std::vector<uint8_t> HTTP_REPLY = Bytes("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+const std::vector<uint8_t> HTTP_REPLY = BytesOf("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
 
 class VxTcpNetworkOversizeTest : public VxTcpNetworkSessionTest,
                                  public ::testing::WithParamInterface<OversizeCase> {};
@@ -219,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         OversizeCase{"http_reply_plaintext", true, HTTP_REPLY, 0x48545450LL + 4, 0},
         OversizeCase{"http_reply_instead_of_the_key", false, HTTP_REPLY, 0x48545450LL + 4, 0},
         OversizeCase{"all_ones", true, Header(0xFFFFFFFFu), 0xFFFFFFFFLL + 4, 0},
-        OversizeCase{"one_byte_too_many", true, Concat({Header(4093), Bytes("abc")}), 4097, 0},
+        OversizeCase{"one_byte_too_many", true, Concat({Header(4093), BytesOf("abc")}), 4097, 0},
         OversizeCase{"after_a_good_message", true, Concat({Frame("ok"), Header(1u << 30)}), (1LL << 30) + 4,
                      1}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -47,16 +47,12 @@ std::string JsonString(const std::string& text) {
 
 }  // namespace
 
-std::vector<uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
 std::string Text(std::span<const uint8_t> bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
 std::vector<uint8_t> Frame(std::string_view payload) {
-    return Framework::Network::FrameHeader::Frame(Bytes(payload));
+    return Framework::Network::FrameHeader::Frame(TestSupport::BytesOf(payload));
 }
 
 bool RawPeer::SendAll(std::span<const uint8_t> bytes, std::chrono::milliseconds limit) {
@@ -157,7 +153,7 @@ void ConnectionKeys::Install() const {
 
 std::vector<uint8_t> ConnectionKeys::KeyFrame(const std::string& keyText) const {
     const std::vector<uint8_t> frame =
-        Platform::Crypto::RsaPrivateKey::FromXml(privateKeyXml).EncryptPkcs1(Bytes(keyText));
+        Platform::Crypto::RsaPrivateKey::FromXml(privateKeyXml).EncryptPkcs1(TestSupport::BytesOf(keyText));
     return Framework::Network::FrameHeader::Frame(frame);
 }
 

@@ -17,13 +17,13 @@
 #include "network/vx_network_base.h"
 #include "platform/net/tcp_listener.h"
 #include "platform/net/tcp_socket.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace NetworkTest {
 
 using namespace std::chrono_literals;
 
-std::vector<uint8_t> Bytes(std::string_view text);
 std::string Text(std::span<const uint8_t> bytes);
 // A plaintext script frame: 4-byte big-endian length, then the bytes.
 std::vector<uint8_t> Frame(std::string_view payload);

@@ -17,11 +17,13 @@
 #include "network/vx_tcp_network_support.h"
 #include "platform/crypto/aes_cbc.h"
 #include "platform/engine/clock.h"
+#include "support/bytes.h"
 #include "support/log_capture.h"
 
 using namespace Framework::Network;
 using namespace NetworkTest;
 using Platform::LogType;
+using TestSupport::BytesOf;
 
 namespace {
 
@@ -222,7 +224,7 @@ TEST_F(VxTcpNetworkWorkerTest, LargeSendsKeepTheirPlaceAmongSmallOnes) {
         bodies.push_back(body);
         connection->SendMessage(Frame(body));
     }
-    const Platform::Crypto::AesCbc aes(Bytes(key), Bytes(ConnectionKeys::Shared().iv));
+    const Platform::Crypto::AesCbc aes(BytesOf(key), BytesOf(ConnectionKeys::Shared().iv));
     for (size_t i = 0; i < bodies.size(); ++i) {
         const std::optional<std::vector<uint8_t>> wire = accepted->ReadFrame(10s);
         ASSERT_TRUE(wire) << "message " << i;

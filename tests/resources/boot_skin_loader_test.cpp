@@ -12,6 +12,7 @@
 #include "resources/boot_skin_loader.h"
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
+#include "support/test_paths.h"
 
 using Framework::BootBackground;
 using Platform::GameObject;
@@ -20,9 +21,7 @@ using Platform::PlayerPrefs;
 
 namespace {
 
-std::filesystem::path SampleDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "sample";
-}
+using TestSupport::SampleDir;
 
 constexpr const char* kBackground = "UIRoot/Layers/BootLayer/UILaunch/Background";
 

@@ -7,15 +7,14 @@
 
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
+#include "support/test_paths.h"
 
 using Framework::ResManager;
 using Platform::LogType;
 
 namespace {
 
-std::filesystem::path SampleDir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "sample";
-}
+using TestSupport::SampleDir;
 
 class SampleContentTest : public ResTest::ResManagerTest {};
 

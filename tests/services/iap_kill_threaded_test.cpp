@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 constexpr const char* kDirVariable = "REELSHELL_STORE_CHILD_DIR";
 constexpr const char* kRunVariable = "REELSHELL_STORE_CHILD_RUN";
 constexpr const char* kDrainVariable = "REELSHELL_STORE_CHILD_DRAIN";
-const std::vector<std::string> kProducts = {"p0", "p1", "p2"};
+const std::vector<std::string> kKillProducts = {"p0", "p1", "p2"};
 constexpr int kKilledRuns = 12;
 
 // One line per step, appended with a single write so that a kill leaves whole lines.
@@ -71,7 +71,7 @@ TEST(StoreKillChild, DISABLED_BuysAndConfirmsUntilKilled) {
     auto iap = Framework::Iap::Instance();
     std::vector<std::pair<std::string, std::string>> delivered;
     bool waiting = false;
-    iap->AddProducts(kProducts, 0);
+    iap->AddProducts(kKillProducts, 0);
     iap->InitializeStore([&](int code, const std::string& id, const std::string& data) {
         waiting = false;
         if (code == 0) {
@@ -107,7 +107,7 @@ TEST(StoreKillChild, DISABLED_BuysAndConfirmsUntilKilled) {
         }
         if (!drain && !waiting) {
             waiting = true;
-            iap->Buy(kProducts[static_cast<size_t>(round) % kProducts.size()]);
+            iap->Buy(kKillProducts[static_cast<size_t>(round) % kKillProducts.size()]);
         }
     }
 }

@@ -34,4 +34,12 @@ std::string TextOf(std::span<const uint8_t> bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
+Bytes Pattern(size_t size, uint8_t seed) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<uint8_t>(seed + i * 31);
+    }
+    return bytes;
+}
+
 }  // namespace TestSupport

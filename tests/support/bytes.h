@@ -17,5 +17,8 @@ Bytes FromHex(std::string_view hex);
 std::string ToHex(std::span<const uint8_t> bytes);
 Bytes BytesOf(std::string_view text);
 std::string TextOf(std::span<const uint8_t> bytes);
+// `size` bytes that differ from their neighbours, starting at `seed`: plaintexts that show any misplaced
+// block.
+Bytes Pattern(size_t size, uint8_t seed);
 
 }  // namespace TestSupport

@@ -10,4 +10,8 @@ std::filesystem::path TestBuildDir() {
     return REELSHELL_TEST_BUILD_DIR;
 }
 
+std::filesystem::path SampleDir() {
+    return TestSourceDir().parent_path() / "sample";
+}
+
 }  // namespace TestSupport

@@ -8,5 +8,7 @@ namespace TestSupport {
 
 std::filesystem::path TestSourceDir();
 std::filesystem::path TestBuildDir();
+// The sample game of the source tree.
+std::filesystem::path SampleDir();
 
 }  // namespace TestSupport

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLayout = R"({"bundles": [
+constexpr const char* kOverlayLayout = R"({"bundles": [
     {"name": "lua_core.u", "files": ["Lua/Common/**"], "packaged": true},
     {"name": "art.u", "files": ["Art/**"], "prefix": 16}]})";
 
@@ -39,7 +39,7 @@ std::map<std::string, std::vector<uint8_t>> Tree(const fs::path& root) {
 class ReelpackOverlayTest : public ::testing::Test {
   protected:
     ReelpackOverlayTest() {
-        TestSupport::WriteFile(dir / "layout.json", kLayout);
+        TestSupport::WriteFile(dir / "layout.json", kOverlayLayout);
         TestSupport::WriteFile(dir / "base/Lua/Common/Main.lua", "return require('Common.Version')");
         TestSupport::WriteFile(dir / "base/Lua/Common/Version.lua", "return 100");
         TestSupport::WriteFile(dir / "base/Art/reels.json", R"({"reels": 5})");

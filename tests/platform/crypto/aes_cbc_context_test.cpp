@@ -8,9 +8,12 @@
 
 #include "platform/crypto/aes_cbc.h"
 #include "platform/crypto/crypto_exception.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using TestSupport::Pattern;
 
 using Platform::Crypto::AesCbc;
 using Platform::Crypto::AesCbcContext;
@@ -35,18 +38,6 @@ std::string ToHex(const Bytes& bytes) {
     return hex;
 }
 
-Bytes ToBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes Pattern(size_t size, uint8_t seed) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<uint8_t>(seed + i * 31);
-    }
-    return bytes;
-}
-
 // Encrypts a copy in place, as a caller with room for the padding does.
 Bytes Encrypt(AesCbcContext& context, const Bytes& plaintext) {
     Bytes buffer = plaintext;
@@ -60,7 +51,7 @@ Bytes Decrypt(AesCbcContext& context, Bytes ciphertext) {
     return ciphertext;
 }
 
-const Bytes IV = ToBytes("1234567890123456");
+const Bytes kContextIv = TestSupport::BytesOf("1234567890123456");
 
 // SP 800-38A, F.2: the four blocks of every key size, then one block of PKCS#7 padding; each run twice
 // through the same context, which must start the chaining afresh every time.
@@ -94,9 +85,9 @@ TEST(AesCbcContextTest, MatchesPublishedVectorsMessageAfterMessage) {
 // The contexts kept from one message to the next give what a fresh cipher gives, whatever came before:
 // other lengths, and a decryption that failed on its padding.
 TEST(AesCbcContextTest, EveryMessageIsTheOneAFreshCipherGives) {
-    const Bytes key = ToBytes("0123456789abcdef");
-    AesCbcContext context(key, IV);
-    const AesCbc fresh(key, IV);
+    const Bytes key = TestSupport::BytesOf("0123456789abcdef");
+    AesCbcContext context(key, kContextIv);
+    const AesCbc fresh(key, kContextIv);
     Bytes broken = fresh.Encrypt(Pattern(20, 1));
     broken[15] ^= 0x20;
     for (size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 1000u, 65536u, 5u}) {
@@ -111,10 +102,10 @@ TEST(AesCbcContextTest, EveryMessageIsTheOneAFreshCipherGives) {
 
 TEST(AesCbcContextTest, RefusesBadKeysBadLengthsAndTooLittleRoom) {
     for (size_t size : {0u, 15u, 17u, 33u}) {
-        EXPECT_THROW(AesCbcContext(Bytes(size, 1), IV), CryptoException) << size;
+        EXPECT_THROW(AesCbcContext(Bytes(size, 1), kContextIv), CryptoException) << size;
     }
     EXPECT_THROW(AesCbcContext(Bytes(16, 1), Bytes(15, 1)), CryptoException);
-    AesCbcContext context(Bytes(16, 1), IV);
+    AesCbcContext context(Bytes(16, 1), kContextIv);
     Bytes exact(16, 7);
     EXPECT_THROW(context.EncryptInPlace(exact, 16), CryptoException) << "16 bytes need 32 of room";
     for (size_t size : {0u, 1u, 15u, 17u}) {
@@ -122,22 +113,23 @@ TEST(AesCbcContextTest, RefusesBadKeysBadLengthsAndTooLittleRoom) {
         EXPECT_THROW(context.DecryptInPlace(ciphertext), CryptoException) << size;
     }
     // Still usable afterwards.
-    EXPECT_EQ(Decrypt(context, Encrypt(context, ToBytes("after"))), ToBytes("after"));
+    EXPECT_EQ(Decrypt(context, Encrypt(context, TestSupport::BytesOf("after"))),
+              TestSupport::BytesOf("after"));
 }
 
 // The peer is not this code: the openssl command line reads a stream of messages made by one context.
 TEST(AesCbcContextTest, InteroperatesWithTheOpensslCommandLine) {
     TestSupport::TempDir dir;
     const std::string key = "0123456789abcdef0123456789abcdef";
-    AesCbcContext context(ToBytes(key), IV);
+    AesCbcContext context(TestSupport::BytesOf(key), kContextIv);
     for (size_t size : {3u, 48u, 4099u}) {
         SCOPED_TRACE(size);
         const Bytes plaintext = Pattern(size, 9);
         const Bytes ciphertext = Encrypt(context, plaintext);
         TestSupport::WriteFile(dir / "ours.bin", std::string(ciphertext.begin(), ciphertext.end()));
-        const std::string command = "openssl enc -d -aes-256-cbc -K " + ToHex(ToBytes(key)) + " -iv " +
-                                    ToHex(IV) + " -in '" + (dir / "ours.bin").string() + "' -out '" +
-                                    (dir / "ours.txt").string() + "' 2>/dev/null";
+        const std::string command = "openssl enc -d -aes-256-cbc -K " + ToHex(TestSupport::BytesOf(key)) +
+                                    " -iv " + ToHex(kContextIv) + " -in '" + (dir / "ours.bin").string() +
+                                    "' -out '" + (dir / "ours.txt").string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(TestSupport::ReadFile(dir / "ours.txt"), std::string(plaintext.begin(), plaintext.end()));
     }

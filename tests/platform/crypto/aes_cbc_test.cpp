@@ -12,19 +12,13 @@
 
 namespace {
 
+using TestSupport::Pattern;
+
 using Platform::Crypto::AesCbc;
 using Platform::Crypto::CryptoException;
 using TestSupport::Bytes;
 using TestSupport::FromHex;
 using TestSupport::ToHex;
-
-Bytes Pattern(size_t size, uint8_t seed) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<uint8_t>(seed + i * 31);
-    }
-    return bytes;
-}
 
 // Runs the openssl command line; its diagnostics go to a file so a failure can show them.
 int RunOpenSsl(const TestSupport::TempDir& dir, const std::string& arguments) {

@@ -13,16 +13,14 @@
 #include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "support/engine_fixture.h"
+#include "support/vector_expect.h"
 
 using namespace Platform;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what = {}) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
+// Rotations go through sines and cosines: a looser tolerance than plain vector arithmetic.
+constexpr float kRotationTolerance = 1e-4f;
 
 class TransformTest : public TestSupport::EngineTest {
   protected:
@@ -44,8 +42,8 @@ TEST_F(TransformTest, EveryObjectHasOneTransformFoundAsItsFirstComponent) {
     EXPECT_EQ(go->GetComponent(Transform::StaticType()), t);
     ASSERT_FALSE(go->Components().empty());
     EXPECT_EQ(go->Components().front().get(), t);
-    ExpectNear(t->LocalPosition(), {0, 0, 0});
-    ExpectNear(t->LocalScale(), {1, 1, 1});
+    TestSupport::ExpectNear(t->LocalPosition(), {0, 0, 0}, {}, kRotationTolerance);
+    TestSupport::ExpectNear(t->LocalScale(), {1, 1, 1}, {}, kRotationTolerance);
     EXPECT_TRUE(t->LocalRotation() == Quaternion::Identity());
 }
 
@@ -60,18 +58,21 @@ TEST_F(TransformTest, WorldValuesComposeDownTheTree) {
     mid.SetLocalScale({1, 3, 1});
     leaf.SetLocalPosition({0, 1, 0});
 
-    ExpectNear(mid.Position(), {10, 2, 0}, "mid");
+    TestSupport::ExpectNear(mid.Position(), {10, 2, 0}, "mid", kRotationTolerance);
     // Leaf: (0,1,0) scaled by mid (0,3,0), moved (1,3,0), scaled by root (2,6,0), turned (-6,2,0), moved.
-    ExpectNear(leaf.Position(), {4, 2, 0}, "leaf");
-    ExpectNear(leaf.LossyScale(), {2, 6, 2});
-    ExpectNear(leaf.Rotation().EulerAngles(), {0, 0, 90});
-    ExpectNear(leaf.InverseTransformPoint(leaf.Position()), {0, 0, 0}, "own origin");
-    ExpectNear(mid.InverseTransformPoint(leaf.Position()), leaf.LocalPosition(), "into the parent");
-    ExpectNear(root.TransformDirection({1, 0, 0}), {0, 1, 0}, "direction ignores scale");
+    TestSupport::ExpectNear(leaf.Position(), {4, 2, 0}, "leaf", kRotationTolerance);
+    TestSupport::ExpectNear(leaf.LossyScale(), {2, 6, 2}, {}, kRotationTolerance);
+    TestSupport::ExpectNear(leaf.Rotation().EulerAngles(), {0, 0, 90}, {}, kRotationTolerance);
+    TestSupport::ExpectNear(leaf.InverseTransformPoint(leaf.Position()), {0, 0, 0}, "own origin",
+                            kRotationTolerance);
+    TestSupport::ExpectNear(mid.InverseTransformPoint(leaf.Position()), leaf.LocalPosition(),
+                            "into the parent", kRotationTolerance);
+    TestSupport::ExpectNear(root.TransformDirection({1, 0, 0}), {0, 1, 0}, "direction ignores scale",
+                            kRotationTolerance);
 
     leaf.SetPosition({0, 0, 5});
-    ExpectNear(leaf.Position(), {0, 0, 5});
-    ExpectNear(mid.TransformPoint(leaf.LocalPosition()), {0, 0, 5});
+    TestSupport::ExpectNear(leaf.Position(), {0, 0, 5}, {}, kRotationTolerance);
+    TestSupport::ExpectNear(mid.TransformPoint(leaf.LocalPosition()), {0, 0, 5}, {}, kRotationTolerance);
     leaf.SetRotation(Quaternion::Identity());
     EXPECT_TRUE(leaf.Rotation() == Quaternion::Identity());
     EXPECT_TRUE(leaf.LocalRotation() == Quaternion::Euler(0, 0, -90));
@@ -97,9 +98,9 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalValuesAsAsked) 
         const std::string what = c.worldPositionStays ? "stays" : "moves";
         EXPECT_EQ(child.Parent(), &parent) << what;
         EXPECT_EQ(child.GetGameObject()->Parent(), parent.GetGameObject()) << what;
-        ExpectNear(child.Position(), c.position, what);
-        ExpectNear(child.LocalPosition(), c.localPosition, what);
-        ExpectNear(child.LocalScale(), c.localScale, what);
+        TestSupport::ExpectNear(child.Position(), c.position, what, kRotationTolerance);
+        TestSupport::ExpectNear(child.LocalPosition(), c.localPosition, what, kRotationTolerance);
+        TestSupport::ExpectNear(child.LocalScale(), c.localScale, what, kRotationTolerance);
     }
 }
 
@@ -111,7 +112,7 @@ TEST_F(TransformTest, MovingToTheRootsKeepsTheWorldPosition) {
     child.SetParent(nullptr);
     EXPECT_EQ(child.Parent(), nullptr);
     EXPECT_EQ(child.GetGameObject()->Parent(), nullptr);
-    ExpectNear(child.LocalPosition(), {1, 4, 0});
+    TestSupport::ExpectNear(child.LocalPosition(), {1, 4, 0}, {}, kRotationTolerance);
     EXPECT_EQ(parent.ChildCount(), 0);
 }
 
@@ -148,7 +149,7 @@ TEST_F(TransformTest, RefusesAParentBelowItselfAndChangesNothing) {
     EXPECT_THROW(root.SetParent(&root), System::InvalidOperationException);
     EXPECT_EQ(root.Parent(), nullptr);
     EXPECT_EQ(child.Parent(), &root);
-    ExpectNear(root.LocalPosition(), {1, 2, 3});
+    TestSupport::ExpectNear(root.LocalPosition(), {1, 2, 3}, {}, kRotationTolerance);
 }
 
 TEST_F(TransformTest, DestroyingAParentDestroysTheChildrenAndTheirTransforms) {
@@ -171,11 +172,12 @@ TEST_F(TransformTest, TranslateAndRotateWorkInOwnOrWorldAxes) {
     parent.SetLocalRotation(Quaternion::Euler(0, 90, 0));  // own z onto world x
     Transform& t = Make("T", &parent);
     t.Translate({0, 0, 1});
-    ExpectNear(t.Position(), {1, 0, 0}, "own axes");
+    TestSupport::ExpectNear(t.Position(), {1, 0, 0}, "own axes", kRotationTolerance);
     t.Translate({0, 0, 1}, true);
-    ExpectNear(t.Position(), {1, 0, 1}, "world axes");
+    TestSupport::ExpectNear(t.Position(), {1, 0, 1}, "world axes", kRotationTolerance);
     t.Rotate({0, 0, 90}, true);
-    ExpectNear(t.Rotation() * Vector3{0, 0, 1}, {0, 1, 0}, "world turn after the parent's");
+    TestSupport::ExpectNear(t.Rotation() * Vector3{0, 0, 1}, {0, 1, 0}, "world turn after the parent's",
+                            kRotationTolerance);
     t.SetLocalRotation(Quaternion::Identity());
     t.Rotate({0, 90, 0});
     EXPECT_TRUE(t.LocalRotation() == Quaternion::Euler(0, 90, 0));
@@ -187,7 +189,7 @@ TEST_F(TransformTest, AZeroScaleFlattensInsteadOfProducingInfinities) {
     Transform& child = Make("C", &parent);
     child.SetPosition({5, 5, 5});
     EXPECT_TRUE(std::isfinite(child.LocalPosition().x));
-    ExpectNear(child.Position(), {0, 5, 5});
+    TestSupport::ExpectNear(child.Position(), {0, 5, 5}, {}, kRotationTolerance);
 }
 
 }  // namespace

@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/quaternion.h"
+#include "support/vector_expect.h"
 
 using namespace Platform;
 
 namespace {
 
+// Rotations go through sines and cosines: a looser tolerance than plain vector arithmetic.
+constexpr float kRotationTolerance = 1e-4f;
+
 const Vector3 kRight{1, 0, 0};
 const Vector3 kUp{0, 1, 0};
 const Vector3 kForward{0, 0, 1};
-
-void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what = {}) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
 
 // The same rotation, whichever sign the quaternion has.
 void ExpectSameRotation(Quaternion actual, Quaternion expected, const std::string& what = {}) {
@@ -41,7 +39,8 @@ TEST(QuaternionTest, EulerTurnsVectorsAboutTheEngineAxesZThenXThenY) {
         {{0, 90, 90}, kUp, kForward},
     };
     for (const auto& c : cases) {
-        ExpectNear(Quaternion::Euler(c.euler) * c.v, c.expected, c.euler.ToString() + " * " + c.v.ToString());
+        TestSupport::ExpectNear(Quaternion::Euler(c.euler) * c.v, c.expected,
+                                c.euler.ToString() + " * " + c.v.ToString(), kRotationTolerance);
     }
 }
 
@@ -56,7 +55,8 @@ TEST(QuaternionTest, EulerAnglesReadBackInZeroTo360) {
         {{0, 0, 0}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        ExpectNear(Quaternion::Euler(c.set).EulerAngles(), c.expected, c.set.ToString());
+        TestSupport::ExpectNear(Quaternion::Euler(c.set).EulerAngles(), c.expected, c.set.ToString(),
+                                kRotationTolerance);
     }
 }
 
@@ -72,9 +72,9 @@ TEST(QuaternionTest, EulerAnglesLookingStraightUpOrDownStillDescribeTheRotation)
 TEST(QuaternionTest, ProductAppliesTheRightOperandFirst) {
     const Quaternion yaw = Quaternion::Euler(0, 90, 0);
     const Quaternion pitch = Quaternion::Euler(90, 0, 0);
-    ExpectNear((yaw * pitch) * kForward, yaw * (pitch * kForward));
-    ExpectNear((yaw * pitch) * kForward, {0, -1, 0});
-    ExpectNear((pitch * yaw) * kForward, kRight);
+    TestSupport::ExpectNear((yaw * pitch) * kForward, yaw * (pitch * kForward), {}, kRotationTolerance);
+    TestSupport::ExpectNear((yaw * pitch) * kForward, {0, -1, 0}, {}, kRotationTolerance);
+    TestSupport::ExpectNear((pitch * yaw) * kForward, kRight, {}, kRotationTolerance);
     ExpectSameRotation(Quaternion::Identity() * yaw, yaw);
 }
 
@@ -86,10 +86,10 @@ TEST(QuaternionTest, AngleAxisAndLookRotationAgreeWithEuler) {
     ExpectSameRotation(Quaternion::LookRotation({0, 0, -3}), Quaternion::Euler(0, 180, 0));
     ExpectSameRotation(Quaternion::LookRotation({0, 0, 0}), Quaternion::Identity());
     const Quaternion tilted = Quaternion::LookRotation(kForward, kRight);
-    ExpectNear(tilted * kUp, kRight);
-    ExpectNear(tilted * kForward, kForward);
+    TestSupport::ExpectNear(tilted * kUp, kRight, {}, kRotationTolerance);
+    TestSupport::ExpectNear(tilted * kForward, kForward, {}, kRotationTolerance);
     // Up along the view direction leaves the roll open, but forward still lands on the view direction.
-    ExpectNear(Quaternion::LookRotation(kUp) * kForward, kUp);
+    TestSupport::ExpectNear(Quaternion::LookRotation(kUp) * kForward, kUp, {}, kRotationTolerance);
 }
 
 TEST(QuaternionTest, FromToRotationTurnsOneDirectionOntoTheOther) {
@@ -100,15 +100,16 @@ TEST(QuaternionTest, FromToRotationTurnsOneDirectionOntoTheOther) {
         {kForward, kRight}, {{1, 2, 3}, {-3, 0, 1}}, {kUp, {0, -2, 0}}, {kRight, {-1, 0, 0}}, {kUp, kUp},
     };
     for (const auto& c : cases) {
-        ExpectNear(Quaternion::FromToRotation(c.from, c.to) * c.from.Normalized(), c.to.Normalized(),
-                   c.from.ToString() + " -> " + c.to.ToString());
+        TestSupport::ExpectNear(Quaternion::FromToRotation(c.from, c.to) * c.from.Normalized(),
+                                c.to.Normalized(), c.from.ToString() + " -> " + c.to.ToString(),
+                                kRotationTolerance);
     }
 }
 
 TEST(QuaternionTest, InverseUndoesTheRotation) {
     const Quaternion q = Quaternion::Euler(30, -70, 110);
     const Vector3 v{1, -2, 0.5f};
-    ExpectNear(Quaternion::Inverse(q) * (q * v), v);
+    TestSupport::ExpectNear(Quaternion::Inverse(q) * (q * v), v, {}, kRotationTolerance);
     ExpectSameRotation(q * Quaternion::Inverse(q), Quaternion::Identity());
 }
 
@@ -128,7 +129,7 @@ TEST(QuaternionTest, InterpolationTakesTheShorterWay) {
 }
 
 TEST(QuaternionTest, DefaultIsTheIdentityAndTextHasFiveDecimals) {
-    ExpectNear(Quaternion{} * Vector3{1, 2, 3}, {1, 2, 3});
+    TestSupport::ExpectNear(Quaternion{} * Vector3{1, 2, 3}, {1, 2, 3}, {}, kRotationTolerance);
     EXPECT_EQ(Quaternion{}.ToString(), "(0.00000, 0.00000, 0.00000, 1.00000)");
     EXPECT_EQ(Quaternion::Euler(0, 90, 0).ToString("F2"), "(0.00, 0.71, 0.00, 0.71)");
     EXPECT_EQ(Quaternion::Euler(0, 90, 0), Quaternion::AngleAxis(90, kUp));

@@ -7,16 +7,13 @@
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"
+#include "support/vector_expect.h"
 
 using namespace Platform;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what = {}) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
+using TestSupport::ExpectNear;
 
 TEST(VectorTest, NormalizedHasLengthOneOrIsZeroWhenTooShort) {
     const struct {

@@ -16,7 +16,6 @@ using namespace Platform;
 using namespace Platform::Render;
 using namespace RenderFixtures;
 
-constexpr Color32 WHITE{255, 255, 255, 255};
 constexpr Color32 BACKDROP{40, 44, 52, 255};
 
 // Four coloured squares with a white cross between them: scaling shows as soft edges.

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "render_fixtures.h"
+
 namespace {
+
+using RenderFixtures::WHITE;
 
 using namespace Platform;
 using namespace Platform::Render;
-
-constexpr Color32 WHITE{255, 255, 255, 255};
 
 // The rectangles (position and UV) of the quads a list holds.
 struct Piece {

@@ -15,12 +15,6 @@ namespace {
 using namespace Platform::Render;
 using namespace RenderFixtures;
 
-long MaxResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 std::vector<uint8_t> Header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour) {
     std::vector<uint8_t> ihdr;
     for (const uint32_t v : {width, height}) {
@@ -168,12 +162,12 @@ TEST_F(PngCodecTest, RefusesHugeDimensionsBeforeAllocating) {
                                               : std::vector<uint8_t>{});
             file.insert(file.end(), chunk.begin(), chunk.end());
         }
-        const long before = MaxResidentKilobytes();
+        const long before = PeakResidentKilobytes();
         const auto decoded = PngCodec::Decode(file, "Textures/huge.png");
         EXPECT_EQ(decoded.failure, ImageFailure::TooLarge);
         EXPECT_NE(decoded.message.find("Textures/huge.png"), std::string::npos) << decoded.message;
         EXPECT_NE(decoded.message.find(std::to_string(c.width)), std::string::npos) << decoded.message;
-        EXPECT_LT(MaxResidentKilobytes() - before, 64 * 1024);
+        EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
     }
     // Tighter limits of the caller are honoured the same way.
     const auto small = PngCodec::Encode(Pattern(40, 10, true));

@@ -17,8 +17,6 @@ using namespace Platform;
 using namespace Platform::Render;
 using namespace RenderFixtures;
 
-constexpr Color32 WHITE{255, 255, 255, 255};
-
 // The premultiplied bytes of column x, row y (from the top).
 const uint8_t* At(const Framebuffer& fb, int x, int y) {
     return fb.Row(y) + static_cast<size_t>(x) * 4;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/color32.h"
 #include "platform/render/bitmap.h"
 
 namespace RenderFixtures {
@@ -17,6 +18,11 @@ inline const std::filesystem::path WQY = "/usr/share/fonts/truetype/wqy/wqy-micr
 inline const std::string PYTHON = "/usr/bin/python3";
 inline const std::string CONVERT = "/usr/bin/convert";
 inline const std::string IDENTIFY = "/usr/bin/identify";
+
+inline constexpr Platform::Color32 WHITE{255, 255, 255, 255};
+
+// The most memory this process has held so far: a refused size must not show up here.
+long PeakResidentKilobytes();
 
 // Smooth gradients with a little noise, so both filtering and exact copies show; `opaque` false gives
 // alpha that varies across the picture (with fully transparent and fully opaque parts).

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include "platform/render/render_fixtures.h"
 
 #include <algorithm>
@@ -121,6 +122,12 @@ double MeanDifference(const Bitmap& a, const Bitmap& b) {
         sum += std::abs(int{a.rgba[i]} - int{b.rgba[i]});
     }
     return sum / static_cast<double>(a.rgba.size());
+}
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 }  // namespace RenderFixtures

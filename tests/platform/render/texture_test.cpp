@@ -12,15 +12,9 @@ using namespace Platform;
 using namespace Platform::Render;
 using namespace RenderFixtures;
 
-long MaxResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // A script asking for a 40000 x 40000 texture (6.4 GB) gets an empty one, and nothing is allocated.
 TEST(TextureTest, RefusesSizesBeyondTheLimitsWithoutAllocating) {
-    const long before = MaxResidentKilobytes();
+    const long before = PeakResidentKilobytes();
     for (const auto& [w, h] :
          {std::pair{40000, 40000}, std::pair{16385, 4}, std::pair{-3, 10}, std::pair{0, 0}}) {
         EXPECT_TRUE(Texture(w, h).Empty()) << w << "x" << h;
@@ -29,7 +23,7 @@ TEST(TextureTest, RefusesSizesBeyondTheLimitsWithoutAllocating) {
     Texture grown(4, 4);
     grown.Resize(40000, 40000);
     EXPECT_TRUE(grown.Empty());
-    EXPECT_LT(MaxResidentKilobytes() - before, 64 * 1024);
+    EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
     Bitmap lying(3, 3);
     lying.rgba.resize(5);
     EXPECT_TRUE(Texture(lying).Empty());
