@@ -1,8 +1,8 @@
 #include "lua_bridge/binding/binding_domain.h"
 
 #include "lua_bridge/binding/binding_keys.h"
-#include "lua_bridge/binding/overload_set.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 namespace {

@@ -19,8 +19,8 @@
 
 #include <fmt/format.h>
 
-#include "lua_bridge/binding/byval_pages.h"
-#include "lua_bridge/binding/type_record.h"
+#include "lua_bridge/binding/types/type_record.h"
+#include "lua_bridge/binding/values/byval_pages.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_api.h"
 

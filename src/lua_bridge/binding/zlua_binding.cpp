@@ -12,35 +12,35 @@
 //    replace them for its domain, as in any module table); enumeration values and nested types are
 //    resolved once and cached behind the metatable, and cannot be replaced; static fields and properties
 //    are read on every access; writes go through __newindex with the access messages; __call constructs;
-//    __tostring is the full name. See type_tables.h.
+//    __tostring is the full name. See types/type_tables.h.
 // 3. Userdata. "byobj" refer to engine objects (weak: a destroyed object is refused, never dangling), host
 //    objects (shared ownership, dropped at __gc) or host callables; one userdata per object and domain
 //    (weak-valued cache by address), so == holds. "byval" carry a structure copy in a payload from the
 //    domain's pages (ByValPages), released at __gc or __close; a released one is refused. Both carry their
-//    kind in a header that is trusted only when the metatable agrees. See binding_userdata.h.
+//    kind in a header that is trusted only when the metatable agrees. See values/binding_userdata.h.
 // 4. Instance metatables, one per type and domain: __index is a C closure over the methods table (one raw
 //    get finds a method), then fields, properties, indexer; types without fields, properties or indexer
-//    get a sealed metatable whose __index is the methods table itself. See instance_metatables.h.
-// 5. Calls. Overload sets (overload_set.h) filter by argument count and score each argument; a single
+//    get a sealed metatable whose __index is the methods table itself. See types/instance_metatables.h.
+// 5. Calls. Overload sets (calls/overload_set.h) filter by argument count and score each argument; a single
 //    candidate reports the exact refusal of its first misfit. Arguments go into a small array on the C
 //    stack; a host exception becomes a Lua error with its message. A set of one method of booleans and
-//    numbers is called straight from the stack (scalar_call_plan.h), falling back to the full path for
+//    numbers is called straight from the stack (calls/scalar_call_plan.h), falling back to the full path for
 //    anything it does not take at once.
 // 6. Callables. A script function becomes a ScriptCallable holding a registry reference, released through
 //    the domain's queue; a host callable becomes a callable userdata (__call).
 // 7. Enumerations cross as their numeric values; flag enumerations as any OR of their entries.
 // 8. Byte arrays (Bytes, or lists marshalled as Bytes) cross as Lua strings of the same bytes.
 // 9. Marshal annotations (on a parameter, a result, a field or property, or a whole type) change how a
-//    value crosses (marshal_crossing.h): Table as a Lua table keyed by the listed members ("?" marks an
-//    optional one; nullable values only here), UnpackedValues as one script value per member (parameters
-//    and results only; counts and positions of a call are then in script values, marshal_call_plan.h),
+//    value crosses (values/marshal_crossing.h): Table as a Lua table keyed by the listed members ("?" marks
+//    an optional one; nullable values only here), UnpackedValues as one script value per member (parameters
+//    and results only; counts and positions of a call are then in script values, calls/marshal_call_plan.h),
 //    UserData as a userdata sharing the host's value, ActualTypeUserData typed by the object's run-time
 //    type, OpaqueValue as a handle. A malformed annotation is refused with its message at first use.
 // 10. Generics. An open definition (TypeInfo::genericArity) closes through its hook to the closed type
 //     the host already has (zlua.make_generic_type gives that type's own table). An open generic method
 //     (MethodInfo::genericArity) is no overload candidate: zlua.inflate, or a call whose leading
 //     arguments are System.Type values, closes it into a method kept per domain and calls that; a call
-//     without them is refused as a call of the open method. See generic_method_set.h.
+//     without them is refused as a call of the open method. See calls/generic_method_set.h.
 //
 // The Lua library unwinds errors with longjmp, so each C function does its host work in a noexcept part
 // that records the refusal in the domain and returns, and raises only from a frame with no host object
@@ -48,10 +48,10 @@
 #include "lua_bridge/binding/zlua_binding.h"
 
 #include "lua_bridge/binding/binding_domain.h"
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/script_callable.h"
-#include "lua_bridge/binding/type_tables.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/calls/script_callable.h"
+#include "lua_bridge/binding/types/type_tables.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 

@@ -6,7 +6,7 @@
 
 #include "base/exceptions.h"
 #include "lua_bridge/binding/binding_test_support.h"
-#include "lua_bridge/binding/metatable_seal.h"
+#include "lua_bridge/binding/types/metatable_seal.h"
 #include "lua_bridge/zlua_native.h"
 
 namespace CoreBinding {

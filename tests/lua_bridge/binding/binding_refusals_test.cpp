@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lua_bridge/binding/binding_test_support.h"
-#include "lua_bridge/binding/byval_pages.h"
+#include "lua_bridge/binding/values/byval_pages.h"
 
 namespace CoreBinding {
 namespace {

@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/generic_type_definitions.h"
+#include "lua_bridge/binding/types/generic_type_definitions.h"
 
 #include <algorithm>
 #include <memory>

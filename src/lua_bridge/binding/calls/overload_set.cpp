@@ -1,15 +1,15 @@
-#include "lua_bridge/binding/overload_set.h"
+#include "lua_bridge/binding/calls/overload_set.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
 
-#include "lua_bridge/binding/arg_buffer.h"
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/generic_method_set.h"
-#include "lua_bridge/binding/marshal_call_plan.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/calls/arg_buffer.h"
+#include "lua_bridge/binding/calls/generic_method_set.h"
+#include "lua_bridge/binding/calls/marshal_call_plan.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 #include "platform/engine/debug.h"
 
 namespace ZLua {

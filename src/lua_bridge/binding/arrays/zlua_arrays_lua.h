@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lua_bridge/binding/zlua_arrays_instance.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_instance.h"
 #include "lua_bridge/lua_api.h"
 
 namespace ZLua {

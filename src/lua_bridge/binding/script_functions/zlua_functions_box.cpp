@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/zlua_functions_box.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_box.h"
 
 #include <memory>
 #include <mutex>

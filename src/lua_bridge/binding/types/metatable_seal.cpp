@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/metatable_seal.h"
+#include "lua_bridge/binding/types/metatable_seal.h"
 
 namespace ZLua {
 

@@ -1,10 +1,10 @@
-#include "lua_bridge/binding/script_callable.h"
+#include "lua_bridge/binding/calls/script_callable.h"
 
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
 #include "lua_bridge/binding/binding_domain.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 #include "lua_bridge/lua_domain.h"
 #include "lua_bridge/lua_main_thread.h"
 #include "lua_bridge/lua_marshal_type.h"

@@ -2,14 +2,15 @@
 //
 // Each function checks its arguments in the order they are given and refuses with the exact message
 // before anything happens. Every one keeps its host values in anchors while it calls into Lua (see
-// zlua_functions_support.h) and runs under a guard that turns a stray C++ exception into a Lua error.
+// script_functions/zlua_functions_support.h) and runs under a guard that turns a stray C++ exception into a
+// Lua error.
 //
 // Generic types and methods: an open definition (TypeInfo::genericArity, listed by the type source, e.g.
 // "System.Collections.Generic.List`1") closes through its own hook to the one closed description the host
 // already has, so make_generic_type hands out the same type table as a lookup of the closed name. An open
 // generic method (MethodInfo::genericArity, e.g. GetComponent<T>) closes through its hook into a method
 // that the overload set of its name keeps per domain; inflate returns that method's closure, and a call
-// with leading System.Type values closes and calls it in one go (overload_set.h). Open definitions are
+// with leading System.Type values closes and calls it in one go (calls/overload_set.h). Open definitions are
 // refused wherever a closed type is needed (inflate's declaring type, to_delegate).
 
 #include <algorithm>
@@ -17,19 +18,19 @@
 #include <string_view>
 #include <utility>
 
+#include "lua_bridge/binding/arrays/zlua_arrays_lua.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/arrays/zlua_functions_arrays.h"
 #include "lua_bridge/binding/binding_domain.h"
-#include "lua_bridge/binding/generic_method_set.h"
-#include "lua_bridge/binding/generic_type_definitions.h"
-#include "lua_bridge/binding/overload_set.h"
-#include "lua_bridge/binding/zlua_arrays_lua.h"
-#include "lua_bridge/binding/zlua_arrays_registry.h"
+#include "lua_bridge/binding/calls/generic_method_set.h"
+#include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_box.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_opaque.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_support.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_system_type.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
+#include "lua_bridge/binding/types/generic_type_definitions.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/binding/zlua_functions_arrays.h"
-#include "lua_bridge/binding/zlua_functions_box.h"
-#include "lua_bridge/binding/zlua_functions_opaque.h"
-#include "lua_bridge/binding/zlua_functions_support.h"
-#include "lua_bridge/binding/zlua_functions_system_type.h"
-#include "lua_bridge/binding/zlua_functions_type_map.h"
 #include "lua_bridge/zlua_utility_table.h"
 #include "platform/engine/object.h"
 

@@ -1,13 +1,13 @@
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 #include <cstdint>
 #include <limits>
 #include <new>
 
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/instance_metatables.h"
-#include "lua_bridge/binding/marshal_crossing.h"
-#include "lua_bridge/binding/script_callable.h"
+#include "lua_bridge/binding/calls/script_callable.h"
+#include "lua_bridge/binding/types/instance_metatables.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/marshal_crossing.h"
 #include "lua_bridge/binding/zlua_binding.h"
 
 namespace ZLua {

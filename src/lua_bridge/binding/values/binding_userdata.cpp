@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/binding_userdata.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
 
 #include "lua_bridge/binding/binding_domain.h"
 #include "platform/engine/type_info.h"

@@ -1,7 +1,7 @@
-#include "lua_bridge/binding/marshal_call_plan.h"
+#include "lua_bridge/binding/calls/marshal_call_plan.h"
 
-#include "lua_bridge/binding/marshal_crossing.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/values/marshal_crossing.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 

@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/zlua_functions_type_map.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 
 #include <array>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "lua_bridge/binding/zlua_arrays_registry.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
 
 namespace ZLua {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-#include "lua_bridge/binding/zlua_arrays_registry.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
 #include "platform/engine/value.h"
 
 namespace ZLua {

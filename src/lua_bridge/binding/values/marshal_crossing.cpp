@@ -1,11 +1,11 @@
-#include "lua_bridge/binding/marshal_crossing.h"
+#include "lua_bridge/binding/values/marshal_crossing.h"
 
 #include <exception>
 #include <utility>
 #include <vector>
 
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 #include "lua_bridge/lua_marshal_as_attribute.h"
 #include "lua_bridge/zlua_exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/zlua_arrays_instance.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_instance.h"
 
 #include <cmath>
 #include <limits>

@@ -1,13 +1,13 @@
-#include "lua_bridge/binding/zlua_functions_arrays.h"
+#include "lua_bridge/binding/arrays/zlua_functions_arrays.h"
 
 #include <array>
 #include <cstring>
 
-#include "lua_bridge/binding/zlua_arrays_lua.h"
-#include "lua_bridge/binding/zlua_arrays_registry.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_lua.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_support.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/binding/zlua_functions_support.h"
-#include "lua_bridge/binding/zlua_functions_type_map.h"
 
 namespace ZLua {
 namespace {

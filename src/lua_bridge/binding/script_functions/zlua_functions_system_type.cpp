@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/zlua_functions_system_type.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_system_type.h"
 
 #include <functional>
 #include <memory>
@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
-#include "lua_bridge/binding/zlua_arrays_registry.h"
-#include "lua_bridge/binding/zlua_functions_type_map.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 
 namespace ZLua {
 namespace {

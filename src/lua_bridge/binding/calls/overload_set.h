@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "lua_bridge/binding/binding_domain.h"
-#include "lua_bridge/binding/scalar_call_plan.h"
+#include "lua_bridge/binding/calls/scalar_call_plan.h"
 #include "lua_bridge/lua_api.h"
 #include "platform/engine/type_info.h"
 

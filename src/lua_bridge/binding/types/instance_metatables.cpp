@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/instance_metatables.h"
+#include "lua_bridge/binding/types/instance_metatables.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "lua_bridge/binding/arg_buffer.h"
 #include "lua_bridge/binding/binding_keys.h"
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/marshal_crossing.h"
-#include "lua_bridge/binding/metatable_seal.h"
-#include "lua_bridge/binding/overload_set.h"
-#include "lua_bridge/binding/scalar_call_plan.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/calls/arg_buffer.h"
+#include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/calls/scalar_call_plan.h"
+#include "lua_bridge/binding/types/metatable_seal.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/marshal_crossing.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 namespace {

@@ -1,9 +1,9 @@
-#include "lua_bridge/binding/zlua_arrays_lua.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_lua.h"
 
 #include <climits>
 
+#include "lua_bridge/binding/script_functions/zlua_functions_support.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/binding/zlua_functions_support.h"
 
 namespace ZLua {
 namespace {

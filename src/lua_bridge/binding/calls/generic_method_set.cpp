@@ -1,9 +1,9 @@
-#include "lua_bridge/binding/generic_method_set.h"
+#include "lua_bridge/binding/calls/generic_method_set.h"
 
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/overload_set.h"
-#include "lua_bridge/binding/type_record.h"
-#include "lua_bridge/binding/zlua_functions_system_type.h"
+#include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_system_type.h"
+#include "lua_bridge/binding/types/type_record.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
 
 namespace ZLua {
 

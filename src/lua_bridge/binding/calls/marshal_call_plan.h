@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lua_bridge/binding/arg_buffer.h"
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/calls/arg_buffer.h"
 #include "lua_bridge/lua_api.h"
 #include "lua_bridge/lua_marshal_binding.h"
 #include "platform/engine/type_info.h"

@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/scalar_call_plan.h"
+#include "lua_bridge/binding/calls/scalar_call_plan.h"
 
 namespace ZLua {
 

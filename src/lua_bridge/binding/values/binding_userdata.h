@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "lua_bridge/binding/byval_pages.h"
-#include "lua_bridge/binding/type_record.h"
+#include "lua_bridge/binding/types/type_record.h"
+#include "lua_bridge/binding/values/byval_pages.h"
 #include "lua_bridge/lua_api.h"
 #include "platform/engine/object.h"
 #include "platform/engine/value.h"

@@ -1,10 +1,10 @@
-#include "lua_bridge/binding/zlua_functions_support.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_support.h"
 
 #include <memory>
 #include <new>
 
+#include "lua_bridge/binding/script_functions/zlua_functions_system_type.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/binding/zlua_functions_system_type.h"
 
 namespace ZLua {
 namespace {

@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/zlua_arrays_registry.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
 
 #include <map>
 #include <memory>
@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
-#include "lua_bridge/binding/zlua_arrays_instance.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_instance.h"
 
 namespace ZLua {
 namespace {

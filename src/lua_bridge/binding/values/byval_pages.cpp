@@ -1,4 +1,4 @@
-#include "lua_bridge/binding/byval_pages.h"
+#include "lua_bridge/binding/values/byval_pages.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,12 +7,12 @@
 
 #include <climits>
 
-#include "lua_bridge/binding/zlua_arrays_instance.h"
-#include "lua_bridge/binding/zlua_arrays_lua.h"
-#include "lua_bridge/binding/zlua_arrays_registry.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_instance.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_lua.h"
+#include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_support.h"
+#include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 #include "lua_bridge/binding/zlua_binding.h"
-#include "lua_bridge/binding/zlua_functions_support.h"
-#include "lua_bridge/binding/zlua_functions_type_map.h"
 #include "lua_bridge/lua_marshal_type.h"
 
 namespace ZLua {

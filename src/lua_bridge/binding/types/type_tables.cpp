@@ -1,9 +1,9 @@
-#include "lua_bridge/binding/type_tables.h"
+#include "lua_bridge/binding/types/type_tables.h"
 
 #include "lua_bridge/binding/binding_keys.h"
-#include "lua_bridge/binding/marshal_crossing.h"
-#include "lua_bridge/binding/overload_set.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/values/marshal_crossing.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 namespace {
