@@ -48,7 +48,9 @@
 #include "lua_bridge/binding/zlua_binding.h"
 
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/binding_messages.h"
 #include "lua_bridge/binding/calls/script_callable.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/types/type_tables.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
 #include "lua_bridge/binding/values/value_crossing.h"
@@ -82,7 +84,7 @@ Platform::Value ZLuaBinding::CheckValue(lua_State* L, int index, const Platform:
             return value;
         }
     }
-    domain.Raise(L);
+    Refusal::Raise(L);
 }
 
 int ZLuaBinding::MatchScore(lua_State* L, int index, const Platform::FieldType& type) {
@@ -93,7 +95,7 @@ void ZLuaBinding::PushTypeTable(lua_State* L, const Platform::TypeInfo& type) {
     BindingDomain& domain = BindingDomain::Check(L);
     TypeRecord* record = domain.Record(type);
     if (record == nullptr) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     TypeTables::Push(domain, L, *record);
 }
@@ -105,7 +107,7 @@ const Platform::TypeInfo* ZLuaBinding::ToTypeTable(lua_State* L, int index) {
 const Platform::TypeInfo& ZLuaBinding::CheckTypeTable(lua_State* L, int index) {
     const Platform::TypeInfo* type = TypeTables::From(L, index);
     if (type == nullptr) {
-        luaL_error(L, "zlua: type table expected");
+        Refusal::RaiseText(L, BindingMessages::TypeTableExpected);
     }
     return *type;
 }
@@ -113,7 +115,7 @@ const Platform::TypeInfo& ZLuaBinding::CheckTypeTable(lua_State* L, int index) {
 std::shared_ptr<Platform::Callable> ZLuaBinding::MakeCallable(lua_State* L, int index,
                                                               const Platform::CallableSignature& signature) {
     if (lua_type(L, index) != LUA_TFUNCTION) {
-        luaL_error(L, "zlua: argument mismatch: expected delegate");
+        Refusal::RaiseText(L, BindingMessages::ExpectedDelegate);
     }
     return ScriptCallable::Make(L, lua_absindex(L, index), nullptr, &signature);
 }

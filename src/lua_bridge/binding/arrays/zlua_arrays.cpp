@@ -10,6 +10,8 @@
 #include "lua_bridge/binding/arrays/zlua_arrays_instance.h"
 #include "lua_bridge/binding/arrays/zlua_arrays_lua.h"
 #include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_support.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 #include "lua_bridge/binding/zlua_binding.h"
@@ -117,7 +119,7 @@ Value ListFromBytes(lua_State* L, int index) {
     const char* bytes = lua_tolstring(L, index, &length);
     Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);
     if (!MakeList(*anchor, length)) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     Platform::ValueList& list = *std::get<std::shared_ptr<Platform::ValueList>>(*anchor);
     for (size_t i = 0; i < length; ++i) {
@@ -129,14 +131,16 @@ Value ListFromBytes(lua_State* L, int index) {
 Value ListFromTable(lua_State* L, int index, const Entry& type, bool asArrayObject, int argPosition) {
     const lua_Unsigned count = lua_rawlen(L, index);
     if (count > static_cast<lua_Unsigned>(ZLuaArraysInstance::MaxElements)) {
-        luaL_error(L, "zlua: failed to create szarray");
+        Refusal::RaiseText(L, BindingMessages::SzArrayFailed);
     }
     Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);
     if (!MakeList(*anchor, static_cast<size_t>(count))) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     Platform::ValueList& list = *std::get<std::shared_ptr<Platform::ValueList>>(*anchor);
-    luaL_checkstack(L, 2, nullptr);
+    if (lua_checkstack(L, 2) == 0) {
+        Refusal::RaiseText(L, BindingMessages::StackOverflow);
+    }
     for (lua_Unsigned i = 1; i <= count; ++i) {
         lua_rawgeti(L, index, static_cast<lua_Integer>(i));
         // Reserved above: the element is moved in without a reallocation that could throw.
@@ -144,7 +148,7 @@ Value ListFromTable(lua_State* L, int index, const Entry& type, bool asArrayObje
         lua_pop(L, 1);
     }
     if (asArrayObject && !WrapList(*anchor, type)) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     return TakeAnchor(L, *anchor);
 }
@@ -196,13 +200,13 @@ void ZLuaArrays::Push(lua_State* L, const Value& value, const FieldType& type) {
     }
     const Entry* entry = EntryFor(type);
     if (entry == nullptr) {
-        luaL_error(L, "zlua: unsupported type");
+        Refusal::RaiseText(L, BindingMessages::UnsupportedType);
         return;
     }
     if (const ZLuaArraysInstance* array = ArrayOf(value)) {
         if (type.marshalAs == MarshalTable) {
             if (!array->IsSzArray()) {
-                luaL_error(L, "zlua not supported: mdarray cannot be pushed as a table");
+                Refusal::RaiseText(L, BindingMessages::MdArrayToTable);
             }
             ZLuaArraysLua::PushTable(L, *array->Items(), array->Element());
             return;
@@ -212,7 +216,7 @@ void ZLuaArrays::Push(lua_State* L, const Value& value, const FieldType& type) {
     }
     const auto* list = std::get_if<std::shared_ptr<Platform::ValueList>>(&value);
     if (list == nullptr) {
-        luaL_error(L, "zlua: unsupported type");
+        Refusal::RaiseText(L, BindingMessages::UnsupportedType);
         return;
     }
     if (!*list) {
@@ -238,18 +242,18 @@ Value ZLuaArrays::Check(lua_State* L, int index, const FieldType& type, int argP
     }
     const Entry* want = EntryFor(type);
     if (want == nullptr) {
-        luaL_error(L, "zlua: unsupported type");
+        Refusal::RaiseText(L, BindingMessages::UnsupportedType);
         return std::monostate{};
     }
     const bool asArrayObject = type.kind == FieldKind::Object;
     if (luaType == LUA_TTABLE) {
         if (!want->szarray) {
-            luaL_error(L, "zlua not supported: mdarray cannot be popped from a table");
+            Refusal::RaiseText(L, BindingMessages::MdArrayFromTable);
         }
         return ListFromTable(L, index, *want, asArrayObject, argPosition);
     }
     if (type.marshalAs == MarshalTable) {
-        luaL_error(L, "zlua argument mismatch: table value must be a table");
+        Refusal::RaiseText(L, BindingMessages::TableMustBeTable);
     }
     if (luaType == LUA_TSTRING && type.marshalAs == MarshalBytes && !asArrayObject &&
         IsByteElement(want->element)) {
@@ -258,22 +262,21 @@ Value ZLuaArrays::Check(lua_State* L, int index, const FieldType& type, int argP
     const ZLuaArraysInstance* array = ZLuaArraysLua::ToArray(L, index);
     if (array == nullptr) {
         if (const Platform::TypeInfo* other = ZLuaArraysLua::UserdataType(L, index)) {
-            luaL_error(L, "zlua argument mismatch: expected szarray, got: %s", other->fullName.c_str());
+            Refusal::Raise(L, BindingMessages::ExpectedSzArray, other->fullName.c_str());
         }
-        luaL_error(L, "zlua argument mismatch: expected array or table, got: %s", luaL_typename(L, index));
+        Refusal::Raise(L, BindingMessages::ExpectedArrayOrTable, luaL_typename(L, index));
     }
     if (asArrayObject) {
         if (MatchArray(*array, *want, true) < 0) {
-            luaL_error(L, "zlua argument mismatch: array type mismatch");
+            Refusal::RaiseText(L, BindingMessages::ArrayTypeMismatch);
         }
         return ArrayValueAt(L, index);
     }
     if (!array->IsSzArray()) {
-        luaL_error(L, "zlua argument mismatch: expected szarray, got: %s",
-                   array->Type().info.fullName.c_str());
+        Refusal::Raise(L, BindingMessages::ExpectedSzArray, array->Type().info.fullName.c_str());
     }
     if (MatchArray(*array, *want, false) < 0) {
-        luaL_error(L, "zlua argument mismatch: array type mismatch");
+        Refusal::RaiseText(L, BindingMessages::ArrayTypeMismatch);
     }
     return array->Items();
 }

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_support.h"
 #include "lua_bridge/binding/zlua_binding.h"
 
@@ -82,7 +84,7 @@ void ZLuaArraysLua::PushList(lua_State* L, const ZLuaArraysRegistry::Entry& type
                              const Platform::Value& list) {
     Platform::Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);
     if (!WrapInto(*anchor, type, list)) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
         return;
     }
     ZLuaFunctionsSupport::PushAnchoredObject(L);
@@ -91,7 +93,7 @@ void ZLuaArraysLua::PushList(lua_State* L, const ZLuaArraysRegistry::Entry& type
 void ZLuaArraysLua::PushArrayObject(lua_State* L, const Platform::Value& array) {
     const auto* ref = std::get_if<Platform::HostRef>(&array);
     if (ref == nullptr || ref->type == nullptr) {
-        luaL_error(L, "zlua: unsupported type");
+        Refusal::RaiseText(L, BindingMessages::UnsupportedType);
         return;
     }
     Platform::Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);

@@ -5,6 +5,9 @@
 
 #include "lua_bridge/binding/arrays/zlua_arrays_lua.h"
 #include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_support.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 #include "lua_bridge/binding/zlua_binding.h"
@@ -41,9 +44,11 @@ const Entry* ArrayEntryAt(lua_State* L, int index) {
 // A table holding exactly `rank` whole numbers at 1..rank and nothing else, into `out`.
 void ReadSequence(lua_State* L, int index, int rank, const char* what, Bounds& out) {
     if (lua_type(L, index) != LUA_TTABLE) {
-        luaL_error(L, "zlua.new_mdarray_* %s is not a table", what);
+        Refusal::Raise(L, BindingMessages::MdBoundsNotTable, what);
     }
-    luaL_checkstack(L, 3, nullptr);
+    if (lua_checkstack(L, 3) == 0) {
+        Refusal::RaiseText(L, BindingMessages::StackOverflow);
+    }
     const lua_Unsigned count = lua_rawlen(L, index);
     for (lua_Unsigned i = 1; i <= count; ++i) {
         lua_rawgeti(L, index, static_cast<lua_Integer>(i));
@@ -51,7 +56,7 @@ void ReadSequence(lua_State* L, int index, int rank, const char* what, Bounds& o
         const bool whole = ZLuaFunctionsSupport::ToInteger(L, -1, value);
         lua_pop(L, 1);
         if (!whole) {
-            luaL_error(L, "zlua.new_mdarray_* %s is not a sequence of integers", what);
+            Refusal::Raise(L, BindingMessages::MdBoundsNotIntegers, what);
         }
         if (i <= static_cast<lua_Unsigned>(MaxRank)) {
             out[i - 1] = value;
@@ -67,10 +72,10 @@ void ReadSequence(lua_State* L, int index, int rank, const char* what, Bounds& o
         }
     }
     if (keys != count) {
-        luaL_error(L, "zlua.new_mdarray_* %s is not a sequence of integers", what);
+        Refusal::Raise(L, BindingMessages::MdBoundsNotIntegers, what);
     }
     if (count != static_cast<lua_Unsigned>(rank)) {
-        luaL_error(L, "zlua.new_mdarray_* %s length must be %d", what, rank);
+        Refusal::Raise(L, BindingMessages::MdBoundsLength, what, rank);
     }
 }
 
@@ -78,7 +83,7 @@ void ReadSizes(lua_State* L, int index, int rank, Bounds& out) {
     ReadSequence(L, index, rank, "sizes", out);
     for (int i = 0; i < rank; ++i) {
         if (out[static_cast<size_t>(i)] < 0) {
-            luaL_error(L, "zlua.new_mdarray_* sizes must be >= 0");
+            Refusal::RaiseText(L, BindingMessages::MdSizesNegative);
         }
     }
 }
@@ -161,7 +166,7 @@ bool MissingElementClass(const FieldType& element) {
 int PushNewSzArray(lua_State* L, const Entry& type, int64_t length) {
     const int64_t lower = 0;
     if (!ZLuaArraysLua::PushNew(L, type, std::span(&lower, 1), std::span(&length, 1))) {
-        return luaL_error(L, "zlua: failed to create szarray");
+        return BindingEntry::RefuseText(BindingMessages::SzArrayFailed);
     }
     return 1;
 }
@@ -171,11 +176,11 @@ int PushNewSzArray(lua_State* L, const Entry& type, int64_t length) {
 int ZLuaFunctionsArrays::MakeSzArrayType(lua_State* L) {
     const TypeInfo* element = ZLuaFunctionsSupport::ToType(L, 1);
     if (element == nullptr) {
-        return luaL_error(L, "zlua.make_szarray_type expects element type");
+        return BindingEntry::RefuseText(BindingMessages::SzTypeExpectsElement);
     }
     const Entry* array = ArrayEntryOf(*element, 1, true);
     if (array == nullptr) {
-        return luaL_error(L, "zlua.make_szarray_type failed");
+        return BindingEntry::RefuseText(BindingMessages::SzTypeFailed);
     }
     ZLuaBinding::PushTypeTable(L, array->info);
     return 1;
@@ -184,15 +189,15 @@ int ZLuaFunctionsArrays::MakeSzArrayType(lua_State* L) {
 int ZLuaFunctionsArrays::MakeMdArrayType(lua_State* L) {
     const TypeInfo* element = ZLuaFunctionsSupport::ToType(L, 1);
     if (element == nullptr) {
-        return luaL_error(L, "zlua.make_mdarray_type expects element type");
+        return BindingEntry::RefuseText(BindingMessages::MdTypeExpectsElement);
     }
     int64_t rank = 0;
     if (!ZLuaFunctionsSupport::ToInteger(L, 2, rank) || rank < 1 || rank > MaxRank) {
-        return luaL_error(L, "zlua.make_mdarray_type rank must be >= 1 && <= 32");
+        return BindingEntry::RefuseText(BindingMessages::MdTypeRank);
     }
     const Entry* array = ArrayEntryOf(*element, static_cast<int>(rank), false);
     if (array == nullptr) {
-        return luaL_error(L, "zlua.make_mdarray_type failed");
+        return BindingEntry::RefuseText(BindingMessages::MdTypeFailed);
     }
     ZLuaBinding::PushTypeTable(L, array->info);
     return 1;
@@ -201,18 +206,18 @@ int ZLuaFunctionsArrays::MakeMdArrayType(lua_State* L) {
 int ZLuaFunctionsArrays::NewSzArrayByElementType(lua_State* L) {
     const TypeInfo* element = ZLuaFunctionsSupport::ToType(L, 1);
     if (element == nullptr) {
-        return luaL_error(L, "zlua.new_szarray_by_element_type expects element type");
+        return BindingEntry::RefuseText(BindingMessages::SzByElementExpectsElement);
     }
     int64_t length = 0;
     if (!ZLuaFunctionsSupport::ToInteger(L, 2, length)) {
-        return luaL_error(L, "zlua.new_szarray_by_element_type expects integer length");
+        return BindingEntry::RefuseText(BindingMessages::SzByElementExpectsLength);
     }
     if (length < 0) {
-        return luaL_error(L, "zlua.new_szarray_by_element_type length must be >= 0");
+        return BindingEntry::RefuseText(BindingMessages::SzByElementLength);
     }
     const Entry* array = ArrayEntryOf(*element, 1, true);
     if (array == nullptr) {
-        return luaL_error(L, "zlua: failed to create szarray");
+        return BindingEntry::RefuseText(BindingMessages::SzArrayFailed);
     }
     return PushNewSzArray(L, *array, length);
 }
@@ -220,20 +225,20 @@ int ZLuaFunctionsArrays::NewSzArrayByElementType(lua_State* L) {
 int ZLuaFunctionsArrays::NewSzArrayBySzArrayType(lua_State* L) {
     const Entry* array = ArrayEntryAt(L, 1);
     if (array == nullptr) {
-        return luaL_error(L, "zlua.new_szarray_by_szarray_type expects szarray type table");
+        return BindingEntry::RefuseText(BindingMessages::SzByTypeExpectsType);
     }
     if (array->rank != 1) {
-        return luaL_error(L, "zlua.new_szarray_by_szarray_type expects rank-1 array type");
+        return BindingEntry::RefuseText(BindingMessages::SzByTypeExpectsRankOne);
     }
     if (!array->szarray) {
-        return luaL_error(L, "zlua.new_szarray_by_szarray_type expects szarray type table");
+        return BindingEntry::RefuseText(BindingMessages::SzByTypeExpectsType);
     }
     int64_t length = 0;
     if (!ZLuaFunctionsSupport::ToInteger(L, 2, length)) {
-        return luaL_error(L, "zlua.new_szarray_by_szarray_type expects integer length");
+        return BindingEntry::RefuseText(BindingMessages::SzByTypeExpectsLength);
     }
     if (length < 0) {
-        return luaL_error(L, "zlua.new_szarray_by_szarray_type length must be >= 0");
+        return BindingEntry::RefuseText(BindingMessages::SzByTypeLength);
     }
     return PushNewSzArray(L, *array, length);
 }
@@ -241,7 +246,7 @@ int ZLuaFunctionsArrays::NewSzArrayBySzArrayType(lua_State* L) {
 int ZLuaFunctionsArrays::NewMdArrayByMdArrayType(lua_State* L) {
     const Entry* array = ArrayEntryAt(L, 1);
     if (array == nullptr || array->szarray) {
-        return luaL_error(L, "zlua.new_mdarray_by_mdarray_type expects mdarray type table");
+        return BindingEntry::RefuseText(BindingMessages::MdByTypeExpectsType);
     }
     Bounds lower{};
     Bounds sizes{};
@@ -249,7 +254,7 @@ int ZLuaFunctionsArrays::NewMdArrayByMdArrayType(lua_State* L) {
     ReadSizes(L, 3, array->rank, sizes);
     const size_t rank = static_cast<size_t>(array->rank);
     if (!ZLuaArraysLua::PushNew(L, *array, std::span(lower.data(), rank), std::span(sizes.data(), rank))) {
-        return luaL_error(L, "zlua.new_mdarray_by_mdarray_type failed");
+        return BindingEntry::RefuseText(BindingMessages::MdByTypeFailed);
     }
     return 1;
 }
@@ -257,14 +262,14 @@ int ZLuaFunctionsArrays::NewMdArrayByMdArrayType(lua_State* L) {
 int ZLuaFunctionsArrays::NewMdArrayBySpec(lua_State* L) {
     const TypeInfo* element = ZLuaFunctionsSupport::ToType(L, 1);
     if (element == nullptr) {
-        return luaL_error(L, "zlua.new_mdarray_by_spec expects element type");
+        return BindingEntry::RefuseText(BindingMessages::MdBySpecExpectsElement);
     }
     if (lua_type(L, 3) != LUA_TTABLE) {
-        return luaL_error(L, "zlua.new_mdarray_by_spec sizes is not a table");
+        return BindingEntry::RefuseText(BindingMessages::MdBySpecSizesTable);
     }
     const lua_Unsigned count = lua_rawlen(L, 3);
     if (count < 1 || count > static_cast<lua_Unsigned>(MaxRank)) {
-        return luaL_error(L, "zlua.new_mdarray_by_spec rank must be >= 1 && <= 32");
+        return BindingEntry::RefuseText(BindingMessages::MdBySpecRank);
     }
     const int rank = static_cast<int>(count);
     Bounds lower{};
@@ -277,7 +282,7 @@ int ZLuaFunctionsArrays::NewMdArrayBySpec(lua_State* L) {
     const size_t n = static_cast<size_t>(rank);
     if (array == nullptr ||
         !ZLuaArraysLua::PushNew(L, *array, std::span(lower.data(), n), std::span(sizes.data(), n))) {
-        return luaL_error(L, "zlua.new_mdarray_by_spec failed");
+        return BindingEntry::RefuseText(BindingMessages::MdBySpecFailed);
     }
     return 1;
 }
@@ -286,23 +291,20 @@ int ZLuaFunctionsArrays::ToBytes(lua_State* L) {
     const ZLuaArraysInstance* array = ZLuaArraysLua::ToArray(L, 1);
     if (array == nullptr) {
         if (const TypeInfo* other = ZLuaArraysLua::UserdataType(L, 1)) {
-            return luaL_error(L, "zlua argument mismatch: zlua.to_bytes expects szarray, got: %s",
-                              other->fullName.c_str());
+            return BindingEntry::Refuse(BindingMessages::ToBytesExpectsSz, other->fullName.c_str());
         }
-        return luaL_error(L, "zlua argument mismatch: zlua.to_bytes expects (szarray)");
+        return BindingEntry::RefuseText(BindingMessages::ToBytesUsage);
     }
     if (!array->IsSzArray()) {
-        return luaL_error(L, "zlua argument mismatch: zlua.to_bytes expects szarray, got: %s",
-                          array->Type().info.fullName.c_str());
+        return BindingEntry::Refuse(BindingMessages::ToBytesExpectsSz, array->Type().info.fullName.c_str());
     }
     const FieldType& element = array->Element();
     if (MissingElementClass(element)) {
-        return luaL_error(L, "zlua.to_bytes: missing element class");
+        return BindingEntry::RefuseText(BindingMessages::ToBytesNoElementClass);
     }
     const size_t width = BlittableWidth(element);
     if (width == 0) {
-        return luaL_error(L, "zlua argument mismatch: element type is not blittable: %s",
-                          ElementName(element));
+        return BindingEntry::Refuse(BindingMessages::NotBlittable, ElementName(element));
     }
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
@@ -317,10 +319,10 @@ int ZLuaFunctionsArrays::ToBytes(lua_State* L) {
 int ZLuaFunctionsArrays::ToTable(lua_State* L) {
     const ZLuaArraysInstance* array = ZLuaArraysLua::ToArray(L, 1);
     if (array == nullptr) {
-        return luaL_error(L, "zlua argument mismatch: zlua.to_table expects (szarray)");
+        return BindingEntry::RefuseText(BindingMessages::ToTableUsage);
     }
     if (!array->IsSzArray()) {
-        return luaL_error(L, "zlua not supported: mdarray cannot be pushed as a table");
+        return BindingEntry::RefuseText(BindingMessages::MdArrayToTable);
     }
     ZLuaArraysLua::PushTable(L, *array->Items(), array->Element());
     return 1;

@@ -1,6 +1,8 @@
 #include "lua_bridge/binding/calls/generic_method_set.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 #include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_system_type.h"
 #include "lua_bridge/binding/types/type_record.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
@@ -71,14 +73,11 @@ GenericMethodSet::Status GenericMethodSet::Close(Platform::GenericArgs typeArgs,
     }
 }
 
-bool GenericMethodSet::Fail(BindingDomain& domain, Status status) noexcept {
+bool GenericMethodSet::Fail(Status status) noexcept {
     if (status == Status::ConstraintFailed) {
-        return domain.FailText(
-            "zlua.inflate MakeGenericMethod failed: GenericArguments must match the "
-            "GenericParameterAttributes "
-            "of the generic definition.");
+        return Refusal::FailText(BindingMessages::InflateConstraints);
     }
-    return domain.FailText("zlua.inflate MakeGenericMethod failed: could not construct closed method");
+    return Refusal::FailText(BindingMessages::InflateNotClosed);
 }
 
 int GenericMethodSet::ReadTypePrefix(lua_State* L, int first, const Platform::TypeInfo** out) noexcept {

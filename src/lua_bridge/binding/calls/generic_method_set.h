@@ -35,7 +35,7 @@ class GenericMethodSet {
     // The largest arity of a method here that `available` leading type values can close; 0 when none.
     int ArityFor(int available) const noexcept;
     // Records the refusal of a failed Close; returns false.
-    static bool Fail(BindingDomain& domain, Status status) noexcept;
+    static bool Fail(Status status) noexcept;
 
     // Counts the System.Type values (zlua.typeof's results) at `first`, `first` + 1, ... into `out`, up to
     // MaxTypeArgs. Never raises.

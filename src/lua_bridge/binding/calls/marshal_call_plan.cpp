@@ -1,13 +1,16 @@
 #include "lua_bridge/binding/calls/marshal_call_plan.h"
 
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/values/marshal_crossing.h"
 #include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 
-std::shared_ptr<const MarshalCallPlan> MarshalCallPlan::For(
-    BindingDomain& domain, const std::vector<Platform::ParamInfo>& params, const Platform::FieldType* result,
-    size_t first, size_t minParams, const Platform::TypeInfo& declaring, std::string_view name) {
+std::shared_ptr<const MarshalCallPlan> MarshalCallPlan::For(const std::vector<Platform::ParamInfo>& params,
+                                                            const Platform::FieldType* result, size_t first,
+                                                            size_t minParams,
+                                                            const Platform::TypeInfo& declaring,
+                                                            std::string_view name) {
     bool any = result != nullptr && MarshalCrossing::Applies(*result);
     for (size_t i = first; i < params.size() && !any; ++i) {
         any = MarshalCrossing::Applies(params[i].type);
@@ -25,11 +28,11 @@ std::shared_ptr<const MarshalCallPlan> MarshalCallPlan::For(
         param.type = &params[i].type;
         param.marshalled = MarshalCrossing::Applies(params[i].type);
         if (param.marshalled && plan->error_.empty()) {
-            if (MarshalCrossing::Resolve(domain, params[i].type, parameter, LuaMarshalDirection::ScriptToHost,
+            if (MarshalCrossing::Resolve(params[i].type, parameter, LuaMarshalDirection::ScriptToHost,
                                          param.binding)) {
                 param.slots = param.binding.StackSlots();
             } else {
-                plan->error_ = domain.ErrorText();
+                plan->error_ = Refusal::Message();
             }
         }
         const auto slots = static_cast<size_t>(param.slots);
@@ -42,9 +45,8 @@ std::shared_ptr<const MarshalCallPlan> MarshalCallPlan::For(
     if (result != nullptr && MarshalCrossing::Applies(*result) && plan->error_.empty()) {
         LuaMarshalBinding binding = LuaMarshalBinding::Default();
         const MarshalPlace returned{LuaMarshalTarget::ReturnValue, plan->owner_, plan->name_};
-        if (!MarshalCrossing::Resolve(domain, *result, returned, LuaMarshalDirection::HostToScript,
-                                      binding)) {
-            plan->error_ = domain.ErrorText();
+        if (!MarshalCrossing::Resolve(*result, returned, LuaMarshalDirection::HostToScript, binding)) {
+            plan->error_ = Refusal::Message();
         }
     }
     return plan;

@@ -21,8 +21,7 @@ namespace ZLua {
 class MarshalCallPlan {
   public:
     // Null when neither the parameters from `first` on nor the result cross by such a kind.
-    static std::shared_ptr<const MarshalCallPlan> For(BindingDomain& domain,
-                                                      const std::vector<Platform::ParamInfo>& params,
+    static std::shared_ptr<const MarshalCallPlan> For(const std::vector<Platform::ParamInfo>& params,
                                                       const Platform::FieldType* result, size_t first,
                                                       size_t minParams, const Platform::TypeInfo& declaring,
                                                       std::string_view name);

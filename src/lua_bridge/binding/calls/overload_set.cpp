@@ -1,4 +1,6 @@
 #include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include "lua_bridge/binding/calls/arg_buffer.h"
 #include "lua_bridge/binding/calls/generic_method_set.h"
 #include "lua_bridge/binding/calls/marshal_call_plan.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
 #include "lua_bridge/binding/values/value_crossing.h"
 #include "platform/engine/debug.h"
@@ -198,7 +201,7 @@ void OverloadSet::PlanMarshalling() {
         const std::string_view name = candidate.method != nullptr ? std::string_view(candidate.method->name)
                                                                   : std::string_view(".ctor");
         candidate.marshal = MarshalCallPlan::For(
-            domain_, *candidate.params, candidate.method != nullptr ? &candidate.method->result : nullptr,
+            *candidate.params, candidate.method != nullptr ? &candidate.method->result : nullptr,
             candidate.first, candidate.minArgs, *candidate.declaring, name);
         if (!candidate.marshal) {
             continue;
@@ -228,18 +231,18 @@ void OverloadSet::Add(const OverloadCandidate& candidate) {
 void OverloadSet::PushClosure(lua_State* L) {
     lua_pushlightuserdata(L, this);
     if (!scalar_) {
-        lua_pushcclosure(L, &OverloadSet::Call, 1);
+        BindingEntry::Push<&OverloadSet::Call>(L, 1);
     } else if (kind_ == OverloadKind::Static) {
-        lua_pushcclosure(L, &OverloadSet::ScalarEntry<OverloadKind::Static>, 1);
+        BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Static>>(L, 1);
     } else {
-        lua_pushcclosure(L, &OverloadSet::ScalarEntry<OverloadKind::Instance>, 1);
+        BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Instance>>(L, 1);
     }
 }
 
 int OverloadSet::Call(lua_State* L) {
     auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     set->domain_.StepIfDue(L);
-    return set->FullCall(L);
+    return set->FullCall(L, 0);
 }
 
 template <OverloadKind Kind>
@@ -251,61 +254,55 @@ int OverloadSet::ScalarEntry(lua_State* L) {
         return pushed;
     }
     if (pushed == RaiseRecorded) {
-        set->domain_.Raise(L);
+        return BindingEntry::Refused;
     }
-    return set->FullCall(L);
+    return set->FullCall(L, 0);
 }
 
-int OverloadSet::FullCall(lua_State* L) {
+int OverloadSet::FullCall(lua_State* L, int skip) {
     if (generics_) {
         OverloadSet* closed = nullptr;
-        const int prefix = ResolveGeneric(L, closed);
+        const int prefix = ResolveGeneric(L, skip, closed);
         if (prefix < 0) {
-            domain_.Raise(L);
+            return BindingEntry::Refused;
         }
         if (closed != nullptr) {
-            const int first = kind_ == OverloadKind::Static ? 1 : 2;
-            for (int i = 0; i < prefix; ++i) {
-                lua_remove(L, first);
-            }
-            return closed->FullCall(L);
+            // The type values stay where they are: the closed method's arguments follow them.
+            return closed->FullCall(L, skip + prefix);
         }
     }
-    const int results = Invoke(L);
+    const int results = Invoke(L, skip);
     if (results == PushedResult) {
         return 1;
     }
-    if (results < 0) {
-        domain_.Raise(L);
+    if (results <= 0) {
+        return results;
     }
-    if (results > 0) {
-        // One value, or one per member of a result marshalled as UnpackedValues.
-        const int before = lua_gettop(L);
-        domain_.PushPending(L);
-        return lua_gettop(L) - before;
-    }
-    return results;
+    // One value, or one per member of a result marshalled as UnpackedValues.
+    const int before = lua_gettop(L);
+    domain_.PushPending(L);
+    return lua_gettop(L) - before;
 }
 
-int OverloadSet::Invoke(lua_State* L) noexcept {
+int OverloadSet::Invoke(lua_State* L, int skip) noexcept {
     if (duplicate_) {
-        domain_.Fail("zlua: duplicate instance method: {}.{}", owner_.fullName, name_);
-        return -1;
+        Refusal::Fail(BindingMessages::DuplicateMethod, owner_.fullName, name_);
+        return BindingEntry::Refused;
     }
     if (!marshalError_.empty()) {
-        domain_.FailText(marshalError_);
-        return -1;
+        Refusal::FailText(marshalError_);
+        return BindingEntry::Refused;
     }
-    const int first = kind_ == OverloadKind::Static ? 1 : 2;
+    const int first = (kind_ == OverloadKind::Static ? 1 : 2) + skip;
     const int top = lua_gettop(L);
     const int argc = top >= first ? top - first + 1 : 0;
     SelfRef self;
     if (kind_ == OverloadKind::Instance && !ResolveSelf(L, self)) {
-        return -1;
+        return BindingEntry::Refused;
     }
     const OverloadCandidate* candidate = Choose(L, first, argc);
     if (candidate == nullptr) {
-        return -1;
+        return BindingEntry::Refused;
     }
     return Run(L, *candidate, self, first, argc);
 }
@@ -334,18 +331,18 @@ int OverloadSet::CallScalar(lua_State* L) noexcept {
     try {
         plan.call(plan.function, target, args, &result);
     } catch (const std::exception& e) {
-        domain_.FailText(e.what());
+        Refusal::FailText(e.what());
         return RaiseRecorded;
     } catch (...) {
-        domain_.Fail("zlua: {}.{} failed", owner_.fullName, name_);
+        Refusal::Fail(BindingMessages::HostCallFailed, owner_.fullName, name_);
         return RaiseRecorded;
     }
     return ScalarCallPlan::Push(L, plan.result, result);
 }
 
-int OverloadSet::ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept {
+int OverloadSet::ResolveGeneric(lua_State* L, int skip, OverloadSet*& closed) noexcept {
     closed = nullptr;
-    const int first = kind_ == OverloadKind::Static ? 1 : 2;
+    const int first = (kind_ == OverloadKind::Static ? 1 : 2) + skip;
     const Platform::TypeInfo* typeArgs[GenericMethodSet::MaxTypeArgs];
     const int available = GenericMethodSet::ReadTypePrefix(L, first, typeArgs);
     const int arity = generics_->ArityFor(available);
@@ -353,7 +350,7 @@ int OverloadSet::ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept {
         const auto status =
             generics_->Close(Platform::GenericArgs(typeArgs, static_cast<size_t>(arity)), closed);
         if (status != GenericMethodSet::Status::Closed) {
-            return GenericMethodSet::Fail(domain_, status) ? 0 : -1;
+            return GenericMethodSet::Fail(status) ? 0 : -1;
         }
         return arity;
     }
@@ -365,10 +362,7 @@ int OverloadSet::ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept {
     if (ordinary) {
         return 0;
     }
-    domain_.Fail(
-        "zlua: cannot invoke open generic method {}.{} without System.Type GTAP prefix (use zlua.inflate, or "
-        "pass zlua.typeof(...) prefixes)",
-        owner_.fullName, name_);
+    Refusal::Fail(BindingMessages::OpenGenericCall, owner_.fullName, name_);
     return -1;
 }
 
@@ -376,7 +370,7 @@ bool OverloadSet::ResolveSelf(lua_State* L, SelfRef& self) noexcept {
     UserdataHeader* header = BindingUserdata::From(L, 1);
     if (header == nullptr || header->record->isCallable ||
         !header->record->type->IsSameOrSubclassOf(owner_)) {
-        return domain_.Fail("zlua argument mismatch: object is not of type: {}", owner_.fullName);
+        return Refusal::Fail(BindingMessages::ObjectNotOfType, owner_.fullName);
     }
     self.header = header;
     self.object = BindingUserdata::Self(header);
@@ -384,9 +378,9 @@ bool OverloadSet::ResolveSelf(lua_State* L, SelfRef& self) noexcept {
         return true;
     }
     if (header->kind == UserdataKind::ByVal) {
-        return domain_.FailText("zlua: ByVal userdata has been released");
+        return Refusal::FailText(BindingMessages::ByValReleased);
     }
-    return domain_.Fail("zlua: host object has been destroyed: {}", header->record->type->fullName);
+    return Refusal::Fail(BindingMessages::ObjectDestroyed, header->record->type->fullName);
 }
 
 bool OverloadSet::FailCount(const OverloadCandidate& candidate, int argc) noexcept {
@@ -394,20 +388,17 @@ bool OverloadSet::FailCount(const OverloadCandidate& candidate, int argc) noexce
     const size_t max = candidate.maxArgs;
     if (kind_ == OverloadKind::Constructor) {
         if (min == max) {
-            return domain_.Fail(
-                "zlua: argument mismatch: constructor expects {} argument(s), but {} were given", min, argc);
+            return Refusal::Fail(BindingMessages::ConstructorCount, min, argc);
         }
-        return domain_.Fail(
-            "zlua: argument mismatch: constructor expects {}..{} argument(s), but {} were given", min, max,
-            argc);
+        return Refusal::Fail(BindingMessages::ConstructorCountRange, min, max, argc);
     }
     if (max == 0) {
-        return domain_.Fail("zlua: {}.{} expects no arguments", owner_.fullName, name_);
+        return Refusal::Fail(BindingMessages::ExpectsNoArguments, owner_.fullName, name_);
     }
     if (min == max) {
-        return domain_.Fail("zlua: argument mismatch: expected {} argument(s), got {}", min, argc);
+        return Refusal::Fail(BindingMessages::ArgumentCount, min, argc);
     }
-    return domain_.Fail("zlua: argument mismatch: expected {}..{} argument(s), got {}", min, max, argc);
+    return Refusal::Fail(BindingMessages::ArgumentCountRange, min, max, argc);
 }
 
 const OverloadCandidate* OverloadSet::Choose(lua_State* L, int first, int argc) noexcept {
@@ -455,17 +446,17 @@ const OverloadCandidate* OverloadSet::Choose(lua_State* L, int first, int argc) 
     const bool constructor = kind_ == OverloadKind::Constructor;
     if (best == nullptr) {
         if (constructor) {
-            domain_.Fail("zlua: no matching overload for type: {}", owner_.fullName);
+            Refusal::Fail(BindingMessages::NoOverloadForType, owner_.fullName);
         } else {
-            domain_.Fail("zlua: no matching overload of {}.{}", owner_.fullName, name_);
+            Refusal::Fail(BindingMessages::NoOverload, owner_.fullName, name_);
         }
         return nullptr;
     }
     if (tie) {
         if (constructor) {
-            domain_.Fail("zlua: ambiguous constructor found: {}", owner_.fullName);
+            Refusal::Fail(BindingMessages::AmbiguousConstructor, owner_.fullName);
         } else {
-            domain_.Fail("zlua: ambiguous method found: {}.{}", owner_.fullName, name_);
+            Refusal::Fail(BindingMessages::AmbiguousMethod, owner_.fullName, name_);
         }
         return nullptr;
     }
@@ -477,28 +468,27 @@ int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const Sel
     const std::vector<Platform::ParamInfo>& params = *candidate.params;
     ArgBuffer args;
     if (!args.Reserve(params.size())) {
-        domain_.FailText("not enough memory");
-        return -1;
+        Refusal::OutOfMemory();
+        return BindingEntry::Refused;
     }
     void* target = nullptr;
     if (kind_ == OverloadKind::Instance) {
         if (candidate.extension) {
             if (!BindingUserdata::ToValue(self.header, args[0])) {
-                domain_.FailText("not enough memory");
-                return -1;
+                Refusal::OutOfMemory();
+                return BindingEntry::Refused;
             }
         } else {
             target = self.header->record->type->CastTo(self.object, *candidate.declaring);
             if (target == nullptr) {
-                domain_.Fail("zlua argument mismatch: object is not of type: {}",
-                             candidate.declaring->fullName);
-                return -1;
+                Refusal::Fail(BindingMessages::ObjectNotOfType, candidate.declaring->fullName);
+                return BindingEntry::Refused;
             }
         }
     }
     if (candidate.marshal) {
         if (!candidate.marshal->CheckArgs(domain_, L, first, static_cast<size_t>(argc), args)) {
-            return -1;
+            return BindingEntry::Refused;
         }
     }
     const auto count = static_cast<size_t>(
@@ -507,7 +497,7 @@ int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const Sel
         const size_t at = candidate.first + i;
         if (!ValueCrossing::CheckFast(domain_, L, first + static_cast<int>(i), params[at].type,
                                       static_cast<int>(i) + 1, args[at])) {
-            return -1;
+            return BindingEntry::Refused;
         }
     }
     // Built in place from the host's result: a moved-into value would cost a visit more per call.
@@ -523,11 +513,11 @@ int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const Sel
             resultValue = new (resultStorage) Platform::Value(candidate.method->invoke(target, args.View()));
         }
     } catch (const std::exception& e) {
-        domain_.FailText(e.what());
-        return -1;
+        Refusal::FailText(e.what());
+        return BindingEntry::Refused;
     } catch (...) {
-        domain_.Fail("zlua: {}.{} failed", owner_.fullName, name_);
-        return -1;
+        Refusal::Fail(BindingMessages::HostCallFailed, owner_.fullName, name_);
+        return BindingEntry::Refused;
     }
     const ResultGuard guard{resultValue};
     Platform::Value& result = *resultValue;

@@ -88,15 +88,16 @@ class OverloadSet {
     static int ScalarEntry(lua_State* L);
     template <OverloadKind Kind>
     int CallScalar(lua_State* L) noexcept;
-    int FullCall(lua_State* L);
+    // The full path; `skip` leading arguments (type values that closed a generic method) are not the call's.
+    int FullCall(lua_State* L, int skip);
     // How many leading type values close a generic method into `closed` (0 and null: an ordinary call),
     // or -1 with the refusal recorded.
-    int ResolveGeneric(lua_State* L, OverloadSet*& closed) noexcept;
+    int ResolveGeneric(lua_State* L, int skip, OverloadSet*& closed) noexcept;
     // Plans marshalling and the scalar path once the candidates are in.
     void Finish();
 
     // The number of results waiting in the domain (or PushedResult), or -1 with the refusal recorded.
-    int Invoke(lua_State* L) noexcept;
+    int Invoke(lua_State* L, int skip) noexcept;
     bool ResolveSelf(lua_State* L, SelfRef& self) noexcept;
     const OverloadCandidate* Choose(lua_State* L, int first, int argc) noexcept;
     int Run(lua_State* L, const OverloadCandidate& candidate, const SelfRef& self, int first,

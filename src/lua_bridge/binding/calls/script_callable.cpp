@@ -4,6 +4,9 @@
 
 #include "base/exceptions.h"
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/values/value_crossing.h"
 #include "lua_bridge/lua_domain.h"
 #include "lua_bridge/lua_main_thread.h"
@@ -109,7 +112,7 @@ std::shared_ptr<Platform::Callable> ScriptCallable::Make(
     BindingDomain& domain = BindingDomain::Check(L);
     intptr_t id = 0;
     if (!LiveDomainOf(L, id)) {
-        luaL_error(L, "zlua: delegate bridge resolve failed, class:%s", SignatureName(shared, plain));
+        Refusal::Raise(L, BindingMessages::DelegateResolveFailed, SignatureName(shared, plain));
     }
     lua_pushvalue(L, index);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -124,8 +127,7 @@ std::shared_ptr<Platform::Callable> ScriptCallable::Make(
         }
     }
     luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    luaL_error(L, "not enough memory");
-    return nullptr;
+    Refusal::RaiseOutOfMemory(L);
 }
 
 bool ScriptCallable::BelongsTo(lua_State* L) const {
@@ -136,37 +138,35 @@ bool ScriptCallable::BelongsTo(lua_State* L) const {
 Platform::Value ScriptCallable::Invoke(std::span<const Platform::Value> args) {
     LuaMainThread::EnsureMainThread();
     if (!ZLuaNative::HasDomain() || ZLuaNative::Domain().Id() != domainId_) {
-        throw System::InvalidOperationException(
-            "ZLua domain was Reset; discard old GetFunction delegates and re-bind.");
+        throw System::InvalidOperationException(BindingMessages::DomainWasReset);
     }
     if (signature_ && args.size() != signature_->params.size()) {
         throw System::ArgumentException(
-            fmt::format("zlua: argument mismatch: delegate invoke expects {} argument(s), got {}",
-                        signature_->params.size(), args.size()));
+            fmt::format(BindingMessages::DelegateArgumentCount, signature_->params.size(), args.size()));
     }
     const LuaDomain::CallDepthGuard inCall(ZLuaNative::Domain());
     lua_State* L = domain_.MainState();
     if (lua_checkstack(L, static_cast<int>(args.size()) + 8) == 0) {
-        throw ZLuaException("ZLua: the Lua stack cannot grow for this call.");
+        throw ZLuaException(BindingMessages::StackCannotGrow);
     }
     const int base = lua_gettop(L);
     Call call{this, args, {}, false, false};
-    lua_pushcfunction(L, &Trampoline);
+    lua_pushcfunction(L, &BindingEntry::Of<&Trampoline>);
     lua_pushlightuserdata(L, &call);
     const int status = lua_pcall(L, 1, 0, 0);
     if (call.handlerMissing) {
         lua_settop(L, base);
-        throw System::InvalidOperationException("Lua global '__zluaErrorHandler' is not available.");
+        throw System::InvalidOperationException(BindingMessages::HandlerMissing);
     }
     if (call.resultMismatch) {
         lua_settop(L, base);
-        throw System::InvalidCastException(domain_.ErrorText());
+        throw System::InvalidCastException(std::string(Refusal::Message()));
     }
     if (status != LUA_OK) {
-        size_t length = 0;
-        const char* text = lua_tolstring(L, -1, &length);
-        std::string message = text != nullptr
-                                  ? std::string(text, length)
+        // A refusal of the binding's own (a push of an argument) reaches the host without its position: the
+        // host's caller, if a script, gets one of its own.
+        std::string message = lua_type(L, -1) == LUA_TSTRING
+                                  ? std::string(Refusal::ErrorText(L, -1))
                                   : fmt::format("(error object is a {} value)", luaL_typename(L, -1));
         lua_settop(L, base);
         throw LuaScriptException(message);
@@ -179,13 +179,14 @@ int ScriptCallable::Trampoline(lua_State* L) {
     auto* call = static_cast<Call*>(lua_touserdata(L, 1));
     const ScriptCallable& self = *call->self;
     BindingDomain& domain = self.domain_;
-    lua_settop(L, 0);
+    constexpr int handler = 2;
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     domain.PushSlot(L, domain.HandlerNameSlot());
     lua_rawget(L, -2);
     lua_remove(L, -2);
-    if (lua_type(L, 1) != LUA_TFUNCTION) {
+    if (lua_type(L, handler) != LUA_TFUNCTION) {
         call->handlerMissing = true;
+        lua_settop(L, 1);
         return 0;
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, self.refIndex_);
@@ -193,7 +194,9 @@ int ScriptCallable::Trampoline(lua_State* L) {
     const Platform::CallableSignature* signature = self.signature_.get();
     for (size_t i = 0; i < call->args.size(); ++i) {
         const Platform::FieldType& type = signature != nullptr ? signature->params[i] : AnyType();
-        luaL_checkstack(L, ScriptSlots(type) + 2, "too many arguments for a script callback");
+        if (lua_checkstack(L, ScriptSlots(type) + 2) == 0) {
+            Refusal::RaiseText(L, BindingMessages::CallbackStack);
+        }
         ValueCrossing::Push(domain, L, call->args[i], type);
     }
     // Arguments are counted on the stack: a structure marshalled as unpacked values is several.
@@ -202,12 +205,13 @@ int ScriptCallable::Trampoline(lua_State* L) {
     const Platform::FieldType& resultType =
         signature != nullptr && signature->result != nullptr ? *signature->result : AnyType();
     const int results = wantsResult ? ScriptSlots(resultType) : 0;
-    if (lua_pcall(L, argc, results, 1) != LUA_OK) {
+    if (lua_pcall(L, argc, results, handler) != LUA_OK) {
         return lua_error(L);
     }
     if (wantsResult) {
         call->resultMismatch = !ValueCrossing::Check(domain, L, -results, resultType, 1, call->result);
     }
+    lua_settop(L, 1);
     return 0;
 }
 

@@ -22,8 +22,11 @@
 #include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
 #include "lua_bridge/binding/arrays/zlua_functions_arrays.h"
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
 #include "lua_bridge/binding/calls/generic_method_set.h"
 #include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_box.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_opaque.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_support.h"
@@ -247,11 +250,12 @@ void PushConverted(lua_State* L, int index, const FieldType& type, int argPositi
 int TypeOf(lua_State* L) {
     const TypeInfo* type = lua_type(L, 1) == LUA_TTABLE ? ZLuaBinding::ToTypeTable(L, 1) : nullptr;
     if (type == nullptr) {
-        return luaL_error(L, "zlua.typeof expects type table");
+        return BindingEntry::RefuseText(BindingMessages::TypeOfExpectsTable);
     }
     Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);
     if (!MakeTypeObject(*anchor, *type)) {
-        return luaL_error(L, "not enough memory");
+        lua_pop(L, 1);
+        return BindingEntry::OutOfMemory();
     }
     ZLuaFunctionsSupport::PushAnchoredObject(L);
     return 1;
@@ -259,16 +263,16 @@ int TypeOf(lua_State* L) {
 
 int GetTypeFromName(lua_State* L) {
     if (lua_type(L, 1) != LUA_TSTRING) {
-        return luaL_error(L, "zlua.get_type_from_name expects a type name string");
+        return BindingEntry::RefuseText(BindingMessages::NameExpectsString);
     }
     size_t length = 0;
     const char* name = lua_tolstring(L, 1, &length);
     const TypeInfo* type = nullptr;
     switch (LookUpTypeName(std::string_view(name, length), type)) {
         case NameLookup::Invalid:
-            return luaL_error(L, "zlua.get_type_from_name: invalid type name: %s", name);
+            return BindingEntry::Refuse(BindingMessages::NameInvalid, name);
         case NameLookup::NotFound:
-            return luaL_error(L, "zlua.get_type_from_name: type not found: %s", name);
+            return BindingEntry::Refuse(BindingMessages::NameNotFound, name);
         case NameLookup::Found:
             break;
     }
@@ -288,7 +292,7 @@ const TypeInfo* CloseType(const TypeInfo& definition, Platform::GenericArgs type
 int MakeGenericType(lua_State* L) {
     const TypeInfo* definition = ZLuaFunctionsSupport::ToType(L, 1);
     if (definition == nullptr || !definition->IsGenericDefinition()) {
-        return luaL_error(L, "zlua.make_generic_type expects generic type as first arg");
+        return BindingEntry::RefuseText(BindingMessages::GenericExpectsGeneric);
     }
     const int count = lua_gettop(L) - 1;
     const TypeInfo* typeArgs[GenericMethodSet::MaxTypeArgs] = {};
@@ -304,7 +308,7 @@ int MakeGenericType(lua_State* L) {
                      : nullptr;
     }
     if (closed == nullptr) {
-        return luaL_error(L, "zlua make_generic_type error: failed to construct closed type");
+        return BindingEntry::RefuseText(BindingMessages::GenericNotClosed);
     }
     ZLuaBinding::PushTypeTable(L, *closed);
     return 1;
@@ -331,14 +335,13 @@ OverloadSet* InflateMethod(BindingDomain& domain, const TypeInfo& type, const ch
             }
         }
     } catch (...) {
-        domain.FailText("not enough memory");
+        Refusal::OutOfMemory();
         return nullptr;
     }
     if (status == GenericMethodSet::Status::NoSuchMethod) {
-        domain.Fail("zlua.inflate: no open generic method '{}' with {} type arg(s) on {}", name,
-                    typeArgs.size(), type.fullName);
+        Refusal::Fail(BindingMessages::InflateNoMethod, name, typeArgs.size(), type.fullName);
     } else {
-        GenericMethodSet::Fail(domain, status);
+        GenericMethodSet::Fail(status);
     }
     return nullptr;
 }
@@ -346,45 +349,45 @@ OverloadSet* InflateMethod(BindingDomain& domain, const TypeInfo& type, const ch
 int Inflate(lua_State* L) {
     const int top = lua_gettop(L);
     if (top < 2) {
-        return luaL_error(L, "zlua.inflate expects (type, methodNameOrSignature, typeArg1, ...)");
+        return BindingEntry::RefuseText(BindingMessages::InflateUsage);
     }
     const TypeInfo* type = ZLuaFunctionsSupport::ToType(L, 1);
     if (type == nullptr) {
-        return luaL_error(L, "zlua.inflate expects type as first arg");
+        return BindingEntry::RefuseText(BindingMessages::InflateExpectsType);
     }
     if (type->IsGenericDefinition()) {
-        return luaL_error(L, "zlua.inflate expects closed declaring type (use zlua.make_generic_type first)");
+        return BindingEntry::RefuseText(BindingMessages::InflateExpectsClosed);
     }
     if (lua_type(L, 2) != LUA_TSTRING) {
-        return luaL_error(L, "zlua.inflate expects string method name or signature");
+        return BindingEntry::RefuseText(BindingMessages::InflateExpectsName);
     }
     size_t length = 0;
     const char* method = lua_tolstring(L, 2, &length);
     if (length == 0) {
-        return luaL_error(L, "zlua.inflate expects non-empty method name or signature");
+        return BindingEntry::RefuseText(BindingMessages::InflateExpectsNonEmpty);
     }
     if (top < 3) {
-        return luaL_error(L, "zlua.inflate expects at least one typeArg");
+        return BindingEntry::RefuseText(BindingMessages::InflateExpectsTypeArg);
     }
     const TypeInfo* typeArgs[GenericMethodSet::MaxTypeArgs] = {};
     for (int i = 3; i <= top; ++i) {
         const TypeInfo* typeArg = ZLuaFunctionsSupport::ToType(L, i);
         if (typeArg == nullptr) {
-            return luaL_error(L, "zlua.inflate typeArg %d is not a type", i - 2);
+            return BindingEntry::Refuse(BindingMessages::InflateTypeArgNotType, i - 2);
         }
         if (i - 3 < GenericMethodSet::MaxTypeArgs) {
             typeArgs[i - 3] = typeArg;
         }
     }
     if (top - 2 > GenericMethodSet::MaxTypeArgs) {
-        return luaL_error(L, "zlua.inflate: no open generic method '%s' with %d type arg(s) on %s", method,
-                          top - 2, type->fullName.c_str());
+        return BindingEntry::Refuse(BindingMessages::InflateNoMethod, method, top - 2,
+                                    type->fullName.c_str());
     }
     BindingDomain& domain = BindingDomain::Check(L);
     OverloadSet* closed =
         InflateMethod(domain, *type, method, Platform::GenericArgs(typeArgs, static_cast<size_t>(top - 2)));
     if (closed == nullptr) {
-        domain.Raise(L);
+        return BindingEntry::Refused;
     }
     closed->PushClosure(L);
     return 1;
@@ -392,16 +395,16 @@ int Inflate(lua_State* L) {
 
 int ToDelegate(lua_State* L) {
     if (lua_type(L, 1) != LUA_TFUNCTION) {
-        return luaL_error(L, "zlua.to_delegate expects Lua function");
+        return BindingEntry::RefuseText(BindingMessages::ToDelegateFunction);
     }
     const TypeInfo* type = ZLuaFunctionsSupport::ToType(L, 2);
     if (type != nullptr && GenericTypeDefinitions::IsCallbackDefinition(*type)) {
-        return luaL_error(L, "zlua.to_delegate expects closed delegate type");
+        return BindingEntry::RefuseText(BindingMessages::ToDelegateClosedType);
     }
     const Platform::CallableSignature* signature = SignatureOf(type);
     const FieldType* fieldType = signature != nullptr ? FieldTypeOf(*type) : nullptr;
     if (fieldType == nullptr) {
-        return luaL_error(L, "zlua.to_delegate expects delegate type");
+        return BindingEntry::RefuseText(BindingMessages::ToDelegateType);
     }
     Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);
     *anchor = ZLuaBinding::MakeCallable(L, 1, *signature);
@@ -413,16 +416,17 @@ int ToDelegate(lua_State* L) {
 int Box(lua_State* L) {
     const TypeInfo* type = ZLuaFunctionsSupport::ToType(L, 1);
     if (type == nullptr) {
-        return luaL_error(L, "zlua.box expects type as first argument");
+        return BindingEntry::RefuseText(BindingMessages::BoxExpectsType);
     }
     const FieldType* fieldType = ZLuaFunctionsTypeMap::IsValueType(*type) ? FieldTypeOf(*type) : nullptr;
     if (fieldType == nullptr) {
-        return luaL_error(L, "zlua.box expects value type, got: %s", type->fullName.c_str());
+        return BindingEntry::Refuse(BindingMessages::BoxExpectsValueType, type->fullName.c_str());
     }
     Value* anchor = ZLuaFunctionsSupport::PushAnchor(L);
     *anchor = ZLuaBinding::CheckValue(L, 2, *fieldType, 2);
     if (!MakeBox(*anchor, *type, *fieldType)) {
-        return luaL_error(L, "not enough memory");
+        lua_pop(L, 1);
+        return BindingEntry::OutOfMemory();
     }
     ZLuaFunctionsSupport::PushAnchoredObject(L);
     return 1;
@@ -432,10 +436,10 @@ int Unbox(lua_State* L) {
     const HeldValue held = HeldValueAt(L, 1);
     const char* kind = held.isHostValue ? ZLuaBinding::UserdataKind(L, 1) : nullptr;
     if (kind == nullptr || std::string_view(kind) != "byobj") {
-        return luaL_error(L, "zlua.unbox value is not an object");
+        return BindingEntry::RefuseText(BindingMessages::UnboxNotObject);
     }
     if (held.box == nullptr) {
-        return luaL_error(L, "zlua.unbox expects value type, got: %s", held.declared->fullName.c_str());
+        return BindingEntry::Refuse(BindingMessages::UnboxExpectsValueType, held.declared->fullName.c_str());
     }
     // The box belongs to the userdata at index 1, which stays on the stack while the value is pushed.
     ZLuaBinding::PushValue(L, held.box->Value(), held.box->ValueFieldType());
@@ -445,7 +449,7 @@ int Unbox(lua_State* L) {
 int Cast(lua_State* L) {
     const TypeInfo* target = ZLuaFunctionsSupport::ToType(L, 2);
     if (target == nullptr) {
-        return luaL_error(L, "zlua.cast expects type as second argument");
+        return BindingEntry::RefuseText(BindingMessages::CastExpectsType);
     }
     if (lua_isnoneornil(L, 1)) {
         lua_pushnil(L);
@@ -458,14 +462,14 @@ int Cast(lua_State* L) {
             lua_pushvalue(L, 1);
             return 1;
         }
-        return luaL_error(L, "zlua.cast failed: %s is not assignable to %s",
-                          held.isHostValue ? held.actual->fullName.c_str() : luaL_typename(L, 1),
-                          target->fullName.c_str());
+        return BindingEntry::Refuse(BindingMessages::CastFailed,
+                                    held.isHostValue ? held.actual->fullName.c_str() : luaL_typename(L, 1),
+                                    target->fullName.c_str());
     }
     const FieldType* fieldType = FieldTypeOf(*target);
     if (fieldType == nullptr || ZLuaBinding::MatchScore(L, 1, *fieldType) < 0) {
-        return luaL_error(L, "zlua.cast failed: %s is not assignable to %s", LuaValueTypeName(L, 1),
-                          target->fullName.c_str());
+        return BindingEntry::Refuse(BindingMessages::CastFailed, LuaValueTypeName(L, 1),
+                                    target->fullName.c_str());
     }
     PushConverted(L, 1, *fieldType, 1);
     return 1;
@@ -499,7 +503,7 @@ int UdKind(lua_State* L) {
         lua_pushliteral(L, "byobj");
         return 1;
     }
-    return luaL_error(L, "zlua: userdata must have a kind field");
+    return BindingEntry::RefuseText(BindingMessages::NoKindField);
 }
 
 // A key naming a parameter list, "(System.Int32,System.String)", for zlua.inflate.
@@ -507,7 +511,7 @@ int CreateSignature(lua_State* L) {
     const int top = lua_gettop(L);
     for (int i = 1; i <= top; ++i) {
         if (ZLuaFunctionsSupport::ToType(L, i) == nullptr) {
-            return luaL_error(L, "zlua.signature arg %d is not a type", i);
+            return BindingEntry::Refuse(BindingMessages::SignatureArgNotType, i);
         }
     }
     luaL_Buffer buffer;
@@ -524,30 +528,28 @@ int CreateSignature(lua_State* L) {
     return 1;
 }
 
-using Support = ZLuaFunctionsSupport;
-
 constexpr std::pair<const char*, lua_CFunction> Globals[] = {
-    {"__zlua_typeof", &Support::Guarded<&TypeOf>},
-    {"__zlua_get_type_from_name", &Support::Guarded<&GetTypeFromName>},
-    {"__zlua_make_generic_type", &Support::Guarded<&MakeGenericType>},
-    {"__zlua_inflate", &Support::Guarded<&Inflate>},
-    {"__zlua_make_szarray_type", &Support::Guarded<&ZLuaFunctionsArrays::MakeSzArrayType>},
-    {"__zlua_make_mdarray_type", &Support::Guarded<&ZLuaFunctionsArrays::MakeMdArrayType>},
-    {"__zlua_new_szarray_by_element_type", &Support::Guarded<&ZLuaFunctionsArrays::NewSzArrayByElementType>},
-    {"__zlua_new_szarray_by_szarray_type", &Support::Guarded<&ZLuaFunctionsArrays::NewSzArrayBySzArrayType>},
-    {"__zlua_new_mdarray_by_mdarray_type", &Support::Guarded<&ZLuaFunctionsArrays::NewMdArrayByMdArrayType>},
-    {"__zlua_new_mdarray_by_spec", &Support::Guarded<&ZLuaFunctionsArrays::NewMdArrayBySpec>},
-    {"__zlua_to_bytes", &Support::Guarded<&ZLuaFunctionsArrays::ToBytes>},
-    {"__zlua_to_table", &Support::Guarded<&ZLuaFunctionsArrays::ToTable>},
-    {"__zlua_to_delegate", &Support::Guarded<&ToDelegate>},
-    {"__zlua_get_opaquevalue", &Support::Guarded<&ZLuaFunctionsOpaque::GetOpaqueValue>},
-    {"__zlua_set_opaquevalue", &Support::Guarded<&ZLuaFunctionsOpaque::SetOpaqueValue>},
-    {"__zlua_box", &Support::Guarded<&Box>},
-    {"__zlua_unbox", &Support::Guarded<&Unbox>},
-    {"__zlua_cast", &Support::Guarded<&Cast>},
-    {"__zlua_typename", &Support::Guarded<&TypeName>},
-    {"__zlua_ud_kind", &Support::Guarded<&UdKind>},
-    {"__zlua_create_signature", &Support::Guarded<&CreateSignature>},
+    {"__zlua_typeof", &BindingEntry::Of<&TypeOf>},
+    {"__zlua_get_type_from_name", &BindingEntry::Of<&GetTypeFromName>},
+    {"__zlua_make_generic_type", &BindingEntry::Of<&MakeGenericType>},
+    {"__zlua_inflate", &BindingEntry::Of<&Inflate>},
+    {"__zlua_make_szarray_type", &BindingEntry::Of<&ZLuaFunctionsArrays::MakeSzArrayType>},
+    {"__zlua_make_mdarray_type", &BindingEntry::Of<&ZLuaFunctionsArrays::MakeMdArrayType>},
+    {"__zlua_new_szarray_by_element_type", &BindingEntry::Of<&ZLuaFunctionsArrays::NewSzArrayByElementType>},
+    {"__zlua_new_szarray_by_szarray_type", &BindingEntry::Of<&ZLuaFunctionsArrays::NewSzArrayBySzArrayType>},
+    {"__zlua_new_mdarray_by_mdarray_type", &BindingEntry::Of<&ZLuaFunctionsArrays::NewMdArrayByMdArrayType>},
+    {"__zlua_new_mdarray_by_spec", &BindingEntry::Of<&ZLuaFunctionsArrays::NewMdArrayBySpec>},
+    {"__zlua_to_bytes", &BindingEntry::Of<&ZLuaFunctionsArrays::ToBytes>},
+    {"__zlua_to_table", &BindingEntry::Of<&ZLuaFunctionsArrays::ToTable>},
+    {"__zlua_to_delegate", &BindingEntry::Of<&ToDelegate>},
+    {"__zlua_get_opaquevalue", &BindingEntry::Of<&ZLuaFunctionsOpaque::GetOpaqueValue>},
+    {"__zlua_set_opaquevalue", &BindingEntry::Of<&ZLuaFunctionsOpaque::SetOpaqueValue>},
+    {"__zlua_box", &BindingEntry::Of<&Box>},
+    {"__zlua_unbox", &BindingEntry::Of<&Unbox>},
+    {"__zlua_cast", &BindingEntry::Of<&Cast>},
+    {"__zlua_typename", &BindingEntry::Of<&TypeName>},
+    {"__zlua_ud_kind", &BindingEntry::Of<&UdKind>},
+    {"__zlua_create_signature", &BindingEntry::Of<&CreateSignature>},
 };
 
 }  // namespace

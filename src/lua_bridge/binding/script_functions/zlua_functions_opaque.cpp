@@ -4,6 +4,9 @@
 #include <new>
 #include <string>
 
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/zlua_binding.h"
 
 namespace ZLua {
@@ -36,9 +39,9 @@ int HandleToString(lua_State* L) {
 
 void PushMetatable(lua_State* L) {
     if (luaL_newmetatable(L, MetatableName) != 0) {
-        lua_pushcfunction(L, &CollectHandle);
+        BindingEntry::Push<&CollectHandle>(L);
         lua_setfield(L, -2, "__gc");
-        lua_pushcfunction(L, &HandleToString);
+        BindingEntry::Push<&HandleToString>(L);
         lua_setfield(L, -2, "__tostring");
         lua_pushliteral(L, "byobj");
         lua_setfield(L, -2, "kind");
@@ -82,7 +85,7 @@ void ZLuaFunctionsOpaque::Push(lua_State* L, const Platform::Value& value, const
     PushMetatable(L);
     lua_setmetatable(L, -2);
     if (!FillCell(*handle, value, type)) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
 }
 
@@ -90,10 +93,10 @@ Platform::Value ZLuaFunctionsOpaque::Check(lua_State* L, int index, const Platfo
                                            int /*argPosition*/) {
     const Cell* cell = CellAt(L, index);
     if (cell == nullptr) {
-        luaL_error(L, "zlua argument mismatch: invalid opaque value handle");
+        Refusal::RaiseText(L, BindingMessages::InvalidOpaque);
     }
     if (!BoundTo(*cell, type)) {
-        luaL_error(L, "zlua argument mismatch: opaque value handle type mismatch");
+        Refusal::RaiseText(L, BindingMessages::OpaqueTypeMismatch);
     }
     return cell->value;
 }
@@ -109,11 +112,11 @@ const char* ZLuaFunctionsOpaque::BoundTypeName(lua_State* L, int index) {
 
 int ZLuaFunctionsOpaque::GetOpaqueValue(lua_State* L) {
     if (lua_gettop(L) < 1) {
-        return luaL_error(L, "zlua.get_opaquevalue expects (opaque_handle)");
+        return BindingEntry::RefuseText(BindingMessages::GetOpaqueUsage);
     }
     const Cell* cell = CellAt(L, 1);
     if (cell == nullptr) {
-        return luaL_error(L, "zlua argument mismatch: invalid opaque value handle");
+        return BindingEntry::RefuseText(BindingMessages::InvalidOpaque);
     }
     // The cell belongs to the handle at index 1, which stays on the stack while the value is pushed.
     ZLuaBinding::PushValue(L, cell->value, cell->type);
@@ -122,11 +125,11 @@ int ZLuaFunctionsOpaque::GetOpaqueValue(lua_State* L) {
 
 int ZLuaFunctionsOpaque::SetOpaqueValue(lua_State* L) {
     if (lua_gettop(L) < 2) {
-        return luaL_error(L, "zlua.set_opaquevalue expects (opaque_handle, new_value)");
+        return BindingEntry::RefuseText(BindingMessages::SetOpaqueUsage);
     }
     Cell* cell = CellAt(L, 1);
     if (cell == nullptr) {
-        return luaL_error(L, "zlua argument mismatch: invalid opaque value handle");
+        return BindingEntry::RefuseText(BindingMessages::InvalidOpaque);
     }
     cell->value = ZLuaBinding::CheckValue(L, 2, cell->type, 2);
     return 0;

@@ -3,6 +3,9 @@
 #include <memory>
 #include <new>
 
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_system_type.h"
 #include "lua_bridge/binding/zlua_binding.h"
 
@@ -58,7 +61,7 @@ bool ZLuaFunctionsSupport::ToInteger(lua_State* L, int index, int64_t& out) {
 Platform::Value* ZLuaFunctionsSupport::PushAnchor(lua_State* L) {
     auto* value = new (lua_newuserdatauv(L, sizeof(Platform::Value), 0)) Platform::Value();
     if (luaL_newmetatable(L, AnchorMetatable) != 0) {
-        lua_pushcfunction(L, &CollectAnchor);
+        BindingEntry::Push<&CollectAnchor>(L);
         lua_setfield(L, -2, "__gc");
         lua_pushboolean(L, 0);
         lua_setfield(L, -2, "__metatable");
@@ -72,16 +75,11 @@ void ZLuaFunctionsSupport::PushAnchoredObject(lua_State* L) {
     static const Platform::FieldType AnyValue{Platform::FieldKind::Any};
     auto* value = static_cast<Platform::Value*>(luaL_testudata(L, -1, AnchorMetatable));
     if (value == nullptr || !std::holds_alternative<Platform::HostRef>(*value)) {
-        luaL_error(L, "zlua: unsupported type");
+        Refusal::RaiseText(L, BindingMessages::UnsupportedType);
         return;
     }
     ZLuaBinding::PushValue(L, *value, AnyValue);
     lua_remove(L, -2);
-}
-
-void ZLuaFunctionsSupport::RaiseCaught(lua_State* L, const char* message) {
-    luaL_error(L, "%s", message);
-    std::abort();  // luaL_error does not return
 }
 
 }  // namespace ZLua

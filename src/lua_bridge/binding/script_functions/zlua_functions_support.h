@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <exception>
 
 #include "lua_bridge/lua_api.h"
 #include "platform/engine/type_info.h"
@@ -30,27 +28,6 @@ class ZLuaFunctionsSupport {
     // Replaces the anchor at the top by the host object (HostRef) it holds, as a userdata of the type the
     // HostRef names. Raises the binding's push errors.
     static void PushAnchoredObject(lua_State* L);
-
-    // Runs a C function and turns any C++ exception that escapes it into a Lua error with its message.
-    template <lua_CFunction F>
-    static int Guarded(lua_State* L);
-
-  private:
-    [[noreturn]] static void RaiseCaught(lua_State* L, const char* message);
 };
-
-template <lua_CFunction F>
-int ZLuaFunctionsSupport::Guarded(lua_State* L) {
-    static thread_local char message[512];
-    try {
-        return F(L);
-    } catch (const std::exception& e) {
-        std::strncpy(message, e.what(), sizeof(message) - 1);
-        message[sizeof(message) - 1] = '\0';
-    } catch (...) {
-        std::strncpy(message, "zlua: host error", sizeof(message) - 1);
-    }
-    RaiseCaught(L, message);
-}
 
 }  // namespace ZLua

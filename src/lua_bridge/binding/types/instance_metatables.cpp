@@ -1,4 +1,6 @@
 #include "lua_bridge/binding/types/instance_metatables.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "lua_bridge/binding/calls/arg_buffer.h"
 #include "lua_bridge/binding/calls/overload_set.h"
 #include "lua_bridge/binding/calls/scalar_call_plan.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/types/metatable_seal.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
 #include "lua_bridge/binding/values/marshal_crossing.h"
@@ -58,19 +61,19 @@ std::string KeyText(lua_State* L, int index) {
     }
 }
 
-bool FailMissing(BindingDomain& domain, const TypeInfo& type, lua_State* L, int keyIndex) noexcept {
+bool FailMissing(const TypeInfo& type, lua_State* L, int keyIndex) noexcept {
     try {
-        return domain.Fail("zlua: member not found: {}.{}", type.fullName, KeyText(L, keyIndex));
+        return Refusal::Fail(BindingMessages::MemberNotFound, type.fullName, KeyText(L, keyIndex));
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
-bool FailNotWritable(BindingDomain& domain, const TypeInfo& type, lua_State* L, int keyIndex) noexcept {
+bool FailNotWritable(const TypeInfo& type, lua_State* L, int keyIndex) noexcept {
     try {
-        return domain.Fail("zlua: member not writable: {}.{}", type.fullName, KeyText(L, keyIndex));
+        return Refusal::Fail(BindingMessages::MemberNotWritable, type.fullName, KeyText(L, keyIndex));
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
@@ -82,12 +85,11 @@ struct Instance {
     void* As(const TypeInfo& declaring) const { return header->record->type->CastTo(object, declaring); }
 };
 
-bool ResolveInstance(BindingDomain& domain, lua_State* L, const TypeRecord& record,
-                     Instance& instance) noexcept {
+bool ResolveInstance(lua_State* L, const TypeRecord& record, Instance& instance) noexcept {
     UserdataHeader* header = BindingUserdata::From(L, 1);
     if (header == nullptr || header->record->isCallable ||
         !header->record->type->IsSameOrSubclassOf(*record.type)) {
-        return domain.Fail("zlua argument mismatch: object is not of type: {}", record.type->fullName);
+        return Refusal::Fail(BindingMessages::ObjectNotOfType, record.type->fullName);
     }
     instance.header = header;
     instance.object = BindingUserdata::Self(header);
@@ -95,9 +97,9 @@ bool ResolveInstance(BindingDomain& domain, lua_State* L, const TypeRecord& reco
         return true;
     }
     if (header->kind == UserdataKind::ByVal) {
-        return domain.FailText("zlua: ByVal userdata has been released");
+        return Refusal::FailText(BindingMessages::ByValReleased);
     }
-    return domain.Fail("zlua: host object has been destroyed: {}", header->record->type->fullName);
+    return Refusal::Fail(BindingMessages::ObjectDestroyed, header->record->type->fullName);
 }
 
 MarshalPlace PlaceOfMember(const MemberEntry& entry) {
@@ -106,9 +108,9 @@ MarshalPlace PlaceOfMember(const MemberEntry& entry) {
             entry.member->name};
 }
 
-bool AnnotationHolds(BindingDomain& domain, const MemberEntry& entry) noexcept {
+bool AnnotationHolds(const MemberEntry& entry) noexcept {
     LuaMarshalBinding binding = LuaMarshalBinding::Default();
-    return MarshalCrossing::Resolve(domain, entry.member->type, PlaceOfMember(entry),
+    return MarshalCrossing::Resolve(entry.member->type, PlaceOfMember(entry),
                                     LuaMarshalDirection::HostToScript, binding);
 }
 
@@ -121,33 +123,34 @@ int StructGc(lua_State* L) {
 }
 
 template <typename F>
-bool RunHost(BindingDomain& domain, F&& call) noexcept {
+bool RunHost(F&& call) noexcept {
     try {
         call();
         return true;
     } catch (const std::exception& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.FailText("zlua: host member failed");
+        return Refusal::FailText(BindingMessages::HostMemberFailed);
     }
 }
 
 bool ReadMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
                 const MemberEntry& entry) noexcept {
     Instance instance;
-    if (!ResolveInstance(domain, L, record, instance)) {
+    if (!ResolveInstance(L, record, instance)) {
         return false;
     }
     const Platform::MemberInfo& member = *entry.member;
     if (!member.CanRead()) {
-        return domain.FailText(member.isField ? "zlua: field is write-only" : "zlua: property has no getter");
+        return Refusal::FailText(member.isField ? "zlua: field is write-only"
+                                                : "zlua: property has no getter");
     }
     // A malformed annotation is refused before the host is asked for the value.
-    if (MarshalCrossing::Applies(member.type) && !AnnotationHolds(domain, entry)) {
+    if (MarshalCrossing::Applies(member.type) && !AnnotationHolds(entry)) {
         return false;
     }
     const void* target = instance.As(*entry.declaring);
-    if (!RunHost(domain, [&] { domain.PendingResult() = member.get(target); })) {
+    if (!RunHost([&] { domain.PendingResult() = member.get(target); })) {
         return false;
     }
     domain.SetPendingType(&member.type, nullptr);
@@ -159,12 +162,12 @@ bool WriteMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
     const Platform::MemberInfo& member = *entry.member;
     if (!member.CanWrite()) {
         if (member.isField) {
-            return domain.FailText("zlua: field is read-only");
+            return Refusal::FailText(BindingMessages::FieldReadOnly);
         }
-        return domain.Fail("zlua: property is read-only: {}.{}", record.type->fullName, member.name);
+        return Refusal::Fail(BindingMessages::PropertyReadOnlyNamed, record.type->fullName, member.name);
     }
     Instance instance;
-    if (!ResolveInstance(domain, L, record, instance)) {
+    if (!ResolveInstance(L, record, instance)) {
         return false;
     }
     Value value;
@@ -176,7 +179,7 @@ bool WriteMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
         return false;
     }
     void* target = instance.As(*entry.declaring);
-    return RunHost(domain, [&] { member.set(target, value); });
+    return RunHost([&] { member.set(target, value); });
 }
 
 // Index values from consecutive stack slots, starting at `first`.
@@ -184,7 +187,7 @@ bool KeysFromSlots(BindingDomain& domain, lua_State* L, const IndexerInfo& index
                    ArgBuffer& keys) {
     const size_t count = indexer.indexes.size();
     if (!keys.Reserve(count)) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
     for (size_t i = 0; i < count; ++i) {
         if (!ValueCrossing::Check(domain, L, first + static_cast<int>(i), indexer.indexes[i],
@@ -203,10 +206,10 @@ bool KeysFromKey(BindingDomain& domain, lua_State* L, const IndexerInfo& indexer
         return KeysFromSlots(domain, L, indexer, keyIndex, keys);
     }
     if (lua_type(L, keyIndex) != LUA_TTABLE || lua_rawlen(L, keyIndex) != count) {
-        return domain.Fail("zlua: expected {} index argument(s)", count);
+        return Refusal::Fail(BindingMessages::IndexCount, count);
     }
     if (!keys.Reserve(count)) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
     for (size_t i = 0; i < count; ++i) {
         lua_rawgeti(L, keyIndex, static_cast<lua_Integer>(i) + 1);
@@ -227,11 +230,11 @@ bool ReadIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record, 
     const TypeInfo* declaring = nullptr;
     const IndexerInfo* indexer = FindIndexer(*record.type, declaring);
     Instance instance;
-    if (!ResolveInstance(domain, L, record, instance)) {
+    if (!ResolveInstance(L, record, instance)) {
         return false;
     }
     if (!indexer->get) {
-        return domain.FailText("zlua: invalid index getter");
+        return Refusal::FailText(BindingMessages::InvalidIndexGetter);
     }
     ArgBuffer keys;
     const bool haveKeys = form == KeyForm::Key ? KeysFromKey(domain, L, *indexer, keyIndex, keys)
@@ -240,7 +243,7 @@ bool ReadIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record, 
         return false;
     }
     void* target = instance.As(*declaring);
-    if (!RunHost(domain, [&] { domain.PendingResult() = indexer->get(target, keys.View()); })) {
+    if (!RunHost([&] { domain.PendingResult() = indexer->get(target, keys.View()); })) {
         return false;
     }
     domain.SetPendingType(&indexer->value, nullptr);
@@ -252,10 +255,10 @@ bool WriteIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record,
     const TypeInfo* declaring = nullptr;
     const IndexerInfo* indexer = FindIndexer(*record.type, declaring);
     if (!indexer->set) {
-        return domain.FailText("zlua: invalid index setter");
+        return Refusal::FailText(BindingMessages::InvalidIndexSetter);
     }
     Instance instance;
-    if (!ResolveInstance(domain, L, record, instance)) {
+    if (!ResolveInstance(L, record, instance)) {
         return false;
     }
     ArgBuffer keys;
@@ -270,7 +273,7 @@ bool WriteIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record,
         return false;
     }
     void* target = instance.As(*declaring);
-    return RunHost(domain, [&] { indexer->set(target, keys.View(), value); });
+    return RunHost([&] { indexer->set(target, keys.View(), value); });
 }
 
 bool HasStringIndexer(const TypeInfo& type) {
@@ -298,8 +301,7 @@ const MemberEntry* EntryAt(lua_State* L) noexcept {
     return entry;
 }
 
-ScalarAccess ReadScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record,
-                        const MemberEntry* entry) noexcept {
+ScalarAccess ReadScalar(lua_State* L, const TypeRecord& record, const MemberEntry* entry) noexcept {
     if (entry == nullptr || entry->member->scalarGet == nullptr || !entry->member->CanRead() ||
         MarshalCrossing::Applies(entry->member->type)) {
         return ScalarAccess::NotTaken;
@@ -310,16 +312,14 @@ ScalarAccess ReadScalar(BindingDomain& domain, lua_State* L, const TypeRecord& r
         return ScalarAccess::NotTaken;
     }
     Platform::ScalarValue value{};
-    if (!RunHost(domain,
-                 [&] { entry->member->scalarGet(entry->member->scalarAccessor.get(), target, value); })) {
+    if (!RunHost([&] { entry->member->scalarGet(entry->member->scalarAccessor.get(), target, value); })) {
         return ScalarAccess::Refused;
     }
     ScalarCallPlan::Push(L, *kind, value);
     return ScalarAccess::Done;
 }
 
-ScalarAccess WriteScalar(BindingDomain& domain, lua_State* L, const TypeRecord& record,
-                         const MemberEntry* entry) noexcept {
+ScalarAccess WriteScalar(lua_State* L, const TypeRecord& record, const MemberEntry* entry) noexcept {
     if (entry == nullptr || entry->member->scalarSet == nullptr || !entry->member->CanWrite() ||
         MarshalCrossing::Applies(entry->member->type)) {
         return ScalarAccess::NotTaken;
@@ -333,8 +333,7 @@ ScalarAccess WriteScalar(BindingDomain& domain, lua_State* L, const TypeRecord& 
     if (target == nullptr) {
         return ScalarAccess::NotTaken;
     }
-    if (!RunHost(domain,
-                 [&] { entry->member->scalarSet(entry->member->scalarAccessor.get(), target, value); })) {
+    if (!RunHost([&] { entry->member->scalarSet(entry->member->scalarAccessor.get(), target, value); })) {
         return ScalarAccess::Refused;
     }
     return ScalarAccess::Done;
@@ -349,13 +348,13 @@ bool IndexSlow(lua_State* L, const TypeRecord& record, const MemberEntry* entry)
         if (HasStringIndexer(*record.type)) {
             return ReadIndexer(domain, L, record, 2, KeyForm::Key);
         }
-        return FailMissing(domain, *record.type, L, 2);
+        return FailMissing(*record.type, L, 2);
     }
     const TypeInfo* declaring = nullptr;
     if (FindIndexer(*record.type, declaring) != nullptr) {
         return ReadIndexer(domain, L, record, 2, KeyForm::Key);
     }
-    return FailMissing(domain, *record.type, L, 2);
+    return FailMissing(*record.type, L, 2);
 }
 
 bool NewIndexSlow(lua_State* L, const TypeRecord& record, const MemberEntry* entry) noexcept {
@@ -367,19 +366,19 @@ bool NewIndexSlow(lua_State* L, const TypeRecord& record, const MemberEntry* ent
         if (HasStringIndexer(*record.type)) {
             return WriteIndexer(domain, L, record, 2, 3, KeyForm::Key);
         }
-        return FailNotWritable(domain, *record.type, L, 2);
+        return FailNotWritable(*record.type, L, 2);
     }
     const TypeInfo* declaring = nullptr;
     if (FindIndexer(*record.type, declaring) != nullptr) {
         return WriteIndexer(domain, L, record, 2, 3, KeyForm::Key);
     }
-    return FailNotWritable(domain, *record.type, L, 2);
+    return FailNotWritable(*record.type, L, 2);
 }
 
 bool ToStringSlow(lua_State* L, BindingDomain& domain) noexcept {
     UserdataHeader* header = BindingUserdata::From(L, 1);
     if (header == nullptr) {
-        return domain.FailText("zlua: userdata must have a kind field");
+        return Refusal::FailText(BindingMessages::NoKindField);
     }
     const TypeInfo& type = *header->record->type;
     try {
@@ -390,16 +389,16 @@ bool ToStringSlow(lua_State* L, BindingDomain& domain) noexcept {
         void* object = BindingUserdata::Self(header);
         if (object == nullptr) {
             if (header->kind == UserdataKind::ByVal) {
-                return domain.FailText("zlua: ByVal userdata has been released");
+                return Refusal::FailText(BindingMessages::ByValReleased);
             }
-            return domain.Fail("zlua: host object has been destroyed: {}", type.fullName);
+            return Refusal::Fail(BindingMessages::ObjectDestroyed, type.fullName);
         }
         for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
             if (t->toString) {
                 try {
                     domain.NameBuffer() = t->toString(type.CastTo(object, *t));
                 } catch (...) {
-                    return domain.FailText("zlua: failed to invoke ToString method");
+                    return Refusal::FailText(BindingMessages::ToStringFailed);
                 }
                 return true;
             }
@@ -407,7 +406,7 @@ bool ToStringSlow(lua_State* L, BindingDomain& domain) noexcept {
         domain.NameBuffer() = type.fullName;
         return true;
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
@@ -504,8 +503,8 @@ void InstanceMetatables::PushMethodsTable(BindingDomain& domain, lua_State* L, T
         return;
     }
     // obj:get(i, ...) and obj:set(i, ..., v), for indexers of several indexes, unless the type has its own.
-    const std::pair<const char*, lua_CFunction> accessors[] = {{"get", &IndexerGetMethod},
-                                                               {"set", &IndexerSetMethod}};
+    const std::pair<const char*, lua_CFunction> accessors[] = {{"get", &BindingEntry::Of<&IndexerGetMethod>},
+                                                               {"set", &BindingEntry::Of<&IndexerSetMethod>}};
     for (const auto& [name, function] : accessors) {
         if (lua_getfield(L, -1, name) == LUA_TNIL) {
             lua_pop(L, 1);
@@ -533,7 +532,7 @@ void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& 
     }
     const TypeInfo& type = *record.type;
     if (!PrepareMethods(domain, type) || !PrepareMembers(domain, type)) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     const TypeInfo* declaring = nullptr;
     const bool sealed = domain.ScratchMembers().empty() && FindIndexer(type, declaring) == nullptr;
@@ -545,12 +544,12 @@ void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& 
     PushMethodsTable(domain, L, record);
     if (sealed) {
         lua_createtable(L, 0, 1);
-        SetRecordClosure(L, record, &MissingMember, "__index");
+        SetRecordClosure(L, record, &BindingEntry::Of<&MissingMember>, "__index");
         lua_setmetatable(L, -2);
         lua_setfield(L, -2, "__index");
         lua_createtable(L, 0, 0);
         lua_createtable(L, 0, 1);
-        SetRecordClosure(L, record, &RefuseWrite, "__newindex");
+        SetRecordClosure(L, record, &BindingEntry::Of<&RefuseWrite>, "__newindex");
         lua_setmetatable(L, -2);
         lua_setfield(L, -2, "__newindex");
     } else {
@@ -558,23 +557,24 @@ void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& 
         lua_pushvalue(L, -2);
         lua_pushvalue(L, -2);
         lua_pushlightuserdata(L, &record);
-        lua_pushcclosure(L, &Index, 3);
+        BindingEntry::Push<&Index>(L, 3);
         lua_setfield(L, -4, "__index");
         lua_pushlightuserdata(L, &record);
-        lua_pushcclosure(L, &NewIndex, 3);
+        BindingEntry::Push<&NewIndex>(L, 3);
         lua_setfield(L, -2, "__newindex");
     }
-    SetRecordClosure(L, record, &ToString, "__tostring");
-    lua_pushcfunction(L, &Equal);
+    SetRecordClosure(L, record, &BindingEntry::Of<&ToString>, "__tostring");
+    BindingEntry::Push<&Equal>(L);
     lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, type.isStruct ? &StructGc : &BindingUserdata::ByObjGc);
+    lua_pushcfunction(
+        L, type.isStruct ? &BindingEntry::Of<&StructGc> : &BindingEntry::Of<&BindingUserdata::ByObjGc>);
     lua_setfield(L, -2, "__gc");
     if (type.isStruct) {
-        lua_pushcfunction(L, &ByValClose);
+        BindingEntry::Push<&ByValClose>(L);
         lua_setfield(L, -2, "__close");
     }
     if (sealed) {
-        lua_pushcfunction(L, &MetatableSeal::Seal);
+        BindingEntry::Push<&MetatableSeal::Seal>(L);
         lua_pushvalue(L, -2);
         lua_call(L, 1, 0);
     }
@@ -586,13 +586,13 @@ void InstanceMetatables::BuildCallable(lua_State* L, TypeRecord& record) {
     lua_rawsetp(L, -2, &BindingKeys::Record);
     lua_pushlstring(L, record.type->fullName.data(), record.type->fullName.size());
     lua_setfield(L, -2, "__name");
-    SetRecordClosure(L, record, &CallableCall, "__call");
-    SetRecordClosure(L, record, &ToString, "__tostring");
-    SetRecordClosure(L, record, &MissingMember, "__index");
-    SetRecordClosure(L, record, &RefuseWrite, "__newindex");
-    lua_pushcfunction(L, &Equal);
+    SetRecordClosure(L, record, &BindingEntry::Of<&CallableCall>, "__call");
+    SetRecordClosure(L, record, &BindingEntry::Of<&ToString>, "__tostring");
+    SetRecordClosure(L, record, &BindingEntry::Of<&MissingMember>, "__index");
+    SetRecordClosure(L, record, &BindingEntry::Of<&RefuseWrite>, "__newindex");
+    BindingEntry::Push<&Equal>(L);
     lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, &BindingUserdata::ByObjGc);
+    BindingEntry::Push<&BindingUserdata::ByObjGc>(L);
     lua_setfield(L, -2, "__gc");
 }
 
@@ -605,16 +605,16 @@ int InstanceMetatables::Index(lua_State* L) {
     TypeRecord& record = RecordUpvalue(L, 3);
     record.domain->StepIfDue(L);
     const MemberEntry* entry = EntryAt(L);
-    switch (ReadScalar(*record.domain, L, record, entry)) {
+    switch (ReadScalar(L, record, entry)) {
         case ScalarAccess::Done:
             return 1;
         case ScalarAccess::Refused:
-            record.domain->Raise(L);
+            return BindingEntry::Refused;
         case ScalarAccess::NotTaken:
             break;
     }
     if (!IndexSlow(L, record, entry)) {
-        record.domain->Raise(L);
+        return BindingEntry::Refused;
     }
     record.domain->PushPending(L);
     return 1;
@@ -623,30 +623,25 @@ int InstanceMetatables::Index(lua_State* L) {
 int InstanceMetatables::NewIndex(lua_State* L) {
     TypeRecord& record = RecordUpvalue(L, 3);
     const MemberEntry* entry = EntryAt(L);
-    switch (WriteScalar(*record.domain, L, record, entry)) {
+    switch (WriteScalar(L, record, entry)) {
         case ScalarAccess::Done:
             return 0;
         case ScalarAccess::Refused:
-            record.domain->Raise(L);
+            return BindingEntry::Refused;
         case ScalarAccess::NotTaken:
             break;
     }
-    if (!NewIndexSlow(L, record, entry)) {
-        record.domain->Raise(L);
-    }
-    return 0;
+    return NewIndexSlow(L, record, entry) ? 0 : BindingEntry::Refused;
 }
 
 int InstanceMetatables::MissingMember(lua_State* L) {
-    TypeRecord& record = RecordUpvalue(L, 1);
-    FailMissing(*record.domain, *record.type, L, 2);
-    record.domain->Raise(L);
+    FailMissing(*RecordUpvalue(L, 1).type, L, 2);
+    return BindingEntry::Refused;
 }
 
 int InstanceMetatables::RefuseWrite(lua_State* L) {
-    TypeRecord& record = RecordUpvalue(L, 1);
-    FailNotWritable(*record.domain, *record.type, L, 2);
-    record.domain->Raise(L);
+    FailNotWritable(*RecordUpvalue(L, 1).type, L, 2);
+    return BindingEntry::Refused;
 }
 
 int InstanceMetatables::IndexerGetMethod(lua_State* L) {
@@ -655,11 +650,11 @@ int InstanceMetatables::IndexerGetMethod(lua_State* L) {
     const TypeInfo* declaring = nullptr;
     const size_t count = FindIndexer(*record.type, declaring)->indexes.size();
     if (static_cast<size_t>(std::max(lua_gettop(L) - 1, 0)) != count) {
-        domain.Fail("zlua: get expects {} index argument(s)", count);
-        domain.Raise(L);
+        Refusal::Fail(BindingMessages::GetIndexCount, count);
+        return BindingEntry::Refused;
     }
     if (!ReadIndexer(domain, L, record, 2, KeyForm::Slots)) {
-        domain.Raise(L);
+        return BindingEntry::Refused;
     }
     domain.PushPending(L);
     return 1;
@@ -671,19 +666,18 @@ int InstanceMetatables::IndexerSetMethod(lua_State* L) {
     const TypeInfo* declaring = nullptr;
     const size_t count = FindIndexer(*record.type, declaring)->indexes.size();
     if (static_cast<size_t>(std::max(lua_gettop(L) - 1, 0)) != count + 1) {
-        domain.Fail("zlua: set expects {} index argument(s) and a value", count);
-        domain.Raise(L);
+        Refusal::Fail(BindingMessages::SetIndexCount, count);
+        return BindingEntry::Refused;
     }
-    if (!WriteIndexer(domain, L, record, 2, static_cast<int>(count) + 2, KeyForm::Slots)) {
-        domain.Raise(L);
-    }
-    return 0;
+    return WriteIndexer(domain, L, record, 2, static_cast<int>(count) + 2, KeyForm::Slots)
+               ? 0
+               : BindingEntry::Refused;
 }
 
 int InstanceMetatables::ToString(lua_State* L) {
     BindingDomain& domain = *RecordUpvalue(L, 1).domain;
     if (!ToStringSlow(L, domain)) {
-        domain.Raise(L);
+        return BindingEntry::Refused;
     }
     lua_pushlstring(L, domain.NameBuffer().data(), domain.NameBuffer().size());
     return 1;
@@ -707,30 +701,29 @@ int CallableInvoke(lua_State* L, TypeRecord& record) noexcept {
     BindingDomain& domain = *record.domain;
     ByObjUserdata* object = BindingUserdata::AsByObj(BindingUserdata::From(L, 1));
     if (object == nullptr || object->hold != ObjectHold::Callable) {
-        domain.FailText("zlua: argument mismatch: expected delegate");
-        return -1;
+        Refusal::FailText(BindingMessages::ExpectedDelegate);
+        return BindingEntry::Refused;
     }
     const Platform::CallableSignature* signature = record.signature.get();
     const auto argc = static_cast<size_t>(std::max(lua_gettop(L) - 1, 0));
     if (signature != nullptr && argc != signature->params.size()) {
-        domain.Fail("zlua: argument mismatch: delegate invoke expects {} argument(s), got {}",
-                    signature->params.size(), argc);
-        return -1;
+        Refusal::Fail(BindingMessages::DelegateArgumentCount, signature->params.size(), argc);
+        return BindingEntry::Refused;
     }
     ArgBuffer args;
     if (!args.Reserve(argc)) {
-        domain.FailText("not enough memory");
-        return -1;
+        Refusal::OutOfMemory();
+        return BindingEntry::Refused;
     }
     for (size_t i = 0; i < argc; ++i) {
         const Platform::FieldType& type = signature != nullptr ? signature->params[i] : AnyType();
         if (!ValueCrossing::Check(domain, L, static_cast<int>(i) + 2, type, static_cast<int>(i) + 1,
                                   args[i])) {
-            return -1;
+            return BindingEntry::Refused;
         }
     }
-    if (!RunHost(domain, [&] { domain.PendingResult() = object->callable->Invoke(args.View()); })) {
-        return -1;
+    if (!RunHost([&] { domain.PendingResult() = object->callable->Invoke(args.View()); })) {
+        return BindingEntry::Refused;
     }
     if (signature != nullptr && !signature->result) {
         return 0;
@@ -744,9 +737,6 @@ int CallableInvoke(lua_State* L, TypeRecord& record) noexcept {
 int InstanceMetatables::CallableCall(lua_State* L) {
     TypeRecord& record = RecordUpvalue(L, 1);
     const int results = CallableInvoke(L, record);
-    if (results < 0) {
-        record.domain->Raise(L);
-    }
     if (results > 0) {
         record.domain->PushPending(L);
     }

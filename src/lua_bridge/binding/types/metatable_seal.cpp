@@ -1,22 +1,33 @@
 #include "lua_bridge/binding/types/metatable_seal.h"
 
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
+
 namespace ZLua {
 
 int MetatableSeal::Seal(lua_State* L) {
-    luaL_checktype(L, 1, LUA_TTABLE);
-    lua_settop(L, 1);
+    if (lua_type(L, 1) != LUA_TTABLE) {
+        Refusal::Fail(BindingMessages::ExpectedAtIndex, "table", 1);
+        return BindingEntry::Refused;
+    }
     lua_pushliteral(L, "__index");
-    if (lua_rawget(L, 1) != LUA_TTABLE) {
-        return luaL_error(L, "zlua_mt_seal: __index must be a table");
-    }
+    const bool indexTable = lua_rawget(L, 1) == LUA_TTABLE;
     lua_pushliteral(L, "__newindex");
-    if (lua_rawget(L, 1) != LUA_TTABLE) {
-        return luaL_error(L, "zlua_mt_seal: __newindex must be a table");
+    const bool newIndexTable = lua_rawget(L, 1) == LUA_TTABLE;
+    lua_pop(L, 2);
+    if (!indexTable) {
+        Refusal::FailText(BindingMessages::SealIndex);
+        return BindingEntry::Refused;
     }
-    lua_settop(L, 1);
+    if (!newIndexTable) {
+        Refusal::FailText(BindingMessages::SealNewIndex);
+        return BindingEntry::Refused;
+    }
     lua_pushliteral(L, "__metatable");
     lua_pushboolean(L, 0);
     lua_rawset(L, 1);
+    lua_pushvalue(L, 1);
     return 1;
 }
 

@@ -11,7 +11,8 @@ class MetatableSeal {
   public:
     MetatableSeal() = delete;
 
-    // zlua_mt_seal(mt): raises "zlua_mt_seal: __index must be a table" (or __newindex); returns mt.
+    // zlua_mt_seal(mt), a binding entry point: refuses with "zlua_mt_seal: __index must be a table" (or
+    // __newindex); returns mt.
     static int Seal(lua_State* L);
 };
 

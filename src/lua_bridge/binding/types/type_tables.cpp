@@ -1,7 +1,10 @@
 #include "lua_bridge/binding/types/type_tables.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 #include "lua_bridge/binding/binding_keys.h"
 #include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/values/marshal_crossing.h"
 #include "lua_bridge/binding/values/value_crossing.h"
 
@@ -67,12 +70,13 @@ MarshalPlace PlaceOfStatic(const TypeInfo& owner, const Platform::MemberInfo& me
 
 bool ReadStatic(BindingDomain& domain, const TypeInfo& owner, const Platform::MemberInfo& member) noexcept {
     if (!member.CanRead()) {
-        return domain.FailText(member.isField ? "zlua: field is write-only" : "zlua: property has no getter");
+        return Refusal::FailText(member.isField ? BindingMessages::FieldWriteOnly
+                                                : BindingMessages::PropertyNoGetter);
     }
     if (MarshalCrossing::Applies(member.type)) {
         // A malformed annotation is refused before the host is asked for the value.
         LuaMarshalBinding binding = LuaMarshalBinding::Default();
-        if (!MarshalCrossing::Resolve(domain, member.type, PlaceOfStatic(owner, member),
+        if (!MarshalCrossing::Resolve(member.type, PlaceOfStatic(owner, member),
                                       LuaMarshalDirection::HostToScript, binding)) {
             return false;
         }
@@ -80,9 +84,9 @@ bool ReadStatic(BindingDomain& domain, const TypeInfo& owner, const Platform::Me
     try {
         domain.PendingResult() = member.get(nullptr);
     } catch (const std::exception& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.FailText("zlua: host member failed");
+        return Refusal::FailText(BindingMessages::HostMemberFailed);
     }
     domain.SetPendingType(&member.type, nullptr);
     return true;
@@ -91,7 +95,8 @@ bool ReadStatic(BindingDomain& domain, const TypeInfo& owner, const Platform::Me
 bool WriteStatic(BindingDomain& domain, lua_State* L, const TypeInfo& owner,
                  const Platform::MemberInfo& member) noexcept {
     if (!member.CanWrite()) {
-        return domain.FailText(member.isField ? "zlua: field is read-only" : "zlua: property is read-only");
+        return Refusal::FailText(member.isField ? BindingMessages::FieldReadOnly
+                                                : BindingMessages::PropertyReadOnly);
     }
     Platform::Value value;
     const bool checked =
@@ -104,9 +109,9 @@ bool WriteStatic(BindingDomain& domain, lua_State* L, const TypeInfo& owner,
     try {
         member.set(nullptr, value);
     } catch (const std::exception& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.FailText("zlua: host member failed");
+        return Refusal::FailText(BindingMessages::HostMemberFailed);
     }
     return true;
 }
@@ -141,7 +146,7 @@ void TypeTables::InstallGlobalLookup(BindingDomain& domain, lua_State* L) {
     lua_createtable(L, 0, 16);
     lua_createtable(L, 0, 1);
     lua_pushlightuserdata(L, &domain);
-    lua_pushcclosure(L, &GlobalIndex, 1);
+    BindingEntry::Push<&GlobalIndex>(L, 1);
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setfield(L, -2, "__index");
@@ -160,7 +165,8 @@ int TypeTables::GlobalIndex(lua_State* L) {
     if (const TypeInfo* type = FindType(domain, name)) {
         TypeRecord* record = domain.Record(*type);
         if (record == nullptr) {
-            return luaL_error(L, "not enough memory");
+            Refusal::OutOfMemory();
+            return BindingEntry::Refused;
         }
         Push(domain, L, *record);
         CacheResult(L);
@@ -187,7 +193,7 @@ void TypeTables::PushNamespace(BindingDomain& domain, lua_State* L, std::string_
     lua_rawsetp(L, -2, &BindingKeys::Namespace);
     lua_createtable(L, 0, 1);
     lua_pushlightuserdata(L, &domain);
-    lua_pushcclosure(L, &NamespaceIndex, 1);
+    BindingEntry::Push<&NamespaceIndex>(L, 1);
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_pushlstring(L, prefix.data(), prefix.size());
@@ -199,17 +205,20 @@ void TypeTables::PushNamespace(BindingDomain& domain, lua_State* L, std::string_
 int TypeTables::NamespaceIndex(lua_State* L) {
     auto& domain = *static_cast<BindingDomain*>(lua_touserdata(L, lua_upvalueindex(1)));
     lua_rawgetp(L, 1, &BindingKeys::Namespace);
-    const std::string_view prefix = StringAt(L, -1);
     const std::string_view key = lua_type(L, 2) == LUA_TSTRING ? StringAt(L, 2) : std::string_view("?");
-    if (!JoinName(domain, prefix, key)) {
-        return luaL_error(L, "not enough memory");
+    const bool joined = JoinName(domain, StringAt(L, -1), key);
+    lua_pop(L, 1);
+    if (!joined) {
+        Refusal::OutOfMemory();
+        return BindingEntry::Refused;
     }
     const std::string& fullName = domain.NameBuffer();
     if (lua_type(L, 2) == LUA_TSTRING) {
         if (const TypeInfo* type = FindType(domain, fullName)) {
             TypeRecord* record = domain.Record(*type);
             if (record == nullptr) {
-                return luaL_error(L, "not enough memory");
+                Refusal::OutOfMemory();
+                return BindingEntry::Refused;
             }
             Push(domain, L, *record);
             CacheResult(L);
@@ -221,8 +230,8 @@ int TypeTables::NamespaceIndex(lua_State* L) {
             return 1;
         }
     }
-    domain.Fail("zlua: type not found: {}", std::string_view(fullName));
-    domain.Raise(L);
+    Refusal::Fail(BindingMessages::TypeNotFound, std::string_view(fullName));
+    return BindingEntry::Refused;
 }
 
 void TypeTables::Push(BindingDomain& domain, lua_State* L, TypeRecord& record) {
@@ -239,7 +248,7 @@ void TypeTables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record) 
     bool failed = false;
     OverloadSet* constructors = FindOverloads(domain, *record.type, "", OverloadKind::Constructor, failed);
     if (failed) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     lua_createtable(L, 0, 1);
     lua_pushlightuserdata(L, const_cast<TypeInfo*>(record.type));
@@ -248,22 +257,22 @@ void TypeTables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record) 
     lua_createtable(L, 0, 4);
     lua_createtable(L, 0, 1);
     lua_pushlightuserdata(L, &record);
-    lua_pushcclosure(L, &Resolve, 1);
+    BindingEntry::Push<&Resolve>(L, 1);
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setfield(L, -2, "__index");
     lua_pushlightuserdata(L, &record);
-    lua_pushcclosure(L, &NewIndex, 1);
+    BindingEntry::Push<&NewIndex>(L, 1);
     lua_setfield(L, -2, "__newindex");
     if (constructors != nullptr) {
         constructors->PushClosure(L);
     } else {
         lua_pushlightuserdata(L, &record);
-        lua_pushcclosure(L, &NoConstructor, 1);
+        BindingEntry::Push<&NoConstructor>(L, 1);
     }
     lua_setfield(L, -2, "__call");
     lua_pushlightuserdata(L, &record);
-    lua_pushcclosure(L, &ToString, 1);
+    BindingEntry::Push<&ToString>(L, 1);
     lua_setfield(L, -2, "__tostring");
     lua_setmetatable(L, -2);
 }
@@ -274,8 +283,8 @@ int TypeTables::Resolve(lua_State* L) {
     BindingDomain& domain = *record.domain;
     const TypeInfo& type = *record.type;
     if (lua_type(L, 2) != LUA_TSTRING) {
-        domain.Fail("zlua: member not found: {}.{}", type.fullName, luaL_typename(L, 2));
-        domain.Raise(L);
+        Refusal::Fail(BindingMessages::MemberNotFound, type.fullName, luaL_typename(L, 2));
+        return BindingEntry::Refused;
     }
     const std::string_view name = StringAt(L, 2);
     bool failed = false;
@@ -285,7 +294,8 @@ int TypeTables::Resolve(lua_State* L) {
         set = FindOverloads(domain, type, name, OverloadKind::Instance, failed);
     }
     if (failed) {
-        return luaL_error(L, "not enough memory");
+        Refusal::OutOfMemory();
+        return BindingEntry::Refused;
     }
     if (set != nullptr) {
         // Kept in the type table itself: a call through `Type.Method` then costs one raw table get, where
@@ -305,25 +315,27 @@ int TypeTables::Resolve(lua_State* L) {
     }
     if (const Platform::MemberInfo* member = type.FindStaticMember(name)) {
         if (!ReadStatic(domain, type, *member)) {
-            domain.Raise(L);
+            return BindingEntry::Refused;
         }
         domain.PushPending(L);
         return 1;
     }
     if (!JoinName(domain, type.fullName, name)) {
-        return luaL_error(L, "not enough memory");
+        Refusal::OutOfMemory();
+        return BindingEntry::Refused;
     }
     if (const TypeInfo* nested = FindType(domain, domain.NameBuffer())) {
         TypeRecord* nestedRecord = domain.Record(*nested);
         if (nestedRecord == nullptr) {
-            return luaL_error(L, "not enough memory");
+            Refusal::OutOfMemory();
+            return BindingEntry::Refused;
         }
         Push(domain, L, *nestedRecord);
         CacheResult(L);
         return 1;
     }
-    domain.Fail("zlua: member not found: {}.{}", type.fullName, name);
-    domain.Raise(L);
+    Refusal::Fail(BindingMessages::MemberNotFound, type.fullName, name);
+    return BindingEntry::Refused;
 }
 
 int TypeTables::NewIndex(lua_State* L) {
@@ -333,25 +345,26 @@ int TypeTables::NewIndex(lua_State* L) {
         const std::string_view name = StringAt(L, 2);
         if (const Platform::MemberInfo* member = record.type->FindStaticMember(name)) {
             if (!WriteStatic(domain, L, *record.type, *member)) {
-                domain.Raise(L);
+                return BindingEntry::Refused;
             }
             return 0;
         }
         if (NamesConstant(domain, *record.type, name)) {
-            domain.Fail("zlua: member not writable: {}.{}", record.type->fullName, name);
-            domain.Raise(L);
+            Refusal::Fail(BindingMessages::MemberNotWritable, record.type->fullName, name);
+            return BindingEntry::Refused;
         }
     }
     // Any other name is the script's own addition to the type table.
-    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
     lua_rawset(L, 1);
     return 0;
 }
 
 int TypeTables::NoConstructor(lua_State* L) {
     TypeRecord& record = RecordUpvalue(L);
-    record.domain->Fail("zlua: no constructor found for type: {}", record.type->fullName);
-    record.domain->Raise(L);
+    Refusal::Fail(BindingMessages::NoConstructor, record.type->fullName);
+    return BindingEntry::Refused;
 }
 
 int TypeTables::ToString(lua_State* L) {

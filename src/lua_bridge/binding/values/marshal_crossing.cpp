@@ -1,9 +1,12 @@
 #include "lua_bridge/binding/values/marshal_crossing.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
 #include "lua_bridge/binding/values/value_crossing.h"
 #include "lua_bridge/lua_marshal_as_attribute.h"
@@ -30,8 +33,8 @@ struct NestingGuard {
     bool TooDeep() const { return nesting > MaxNesting; }
 };
 
-bool FailTooDeep(BindingDomain& domain, const MarshalPlace& place) {
-    return domain.Fail("zlua: Table value nests too deeply ({}.{})", place.owner, place.member);
+bool FailTooDeep(const MarshalPlace& place) {
+    return Refusal::Fail(BindingMessages::TableNestsTooDeeply, place.owner, place.member);
 }
 
 bool IsObjectLike(const FieldType& type) {
@@ -68,7 +71,7 @@ void* MemberSelf(void* self, const TypeInfo& target, const LuaMarshalMemberBindi
 
 // A new value of `target` for a script's values to be stored into: the structure's default, else a
 // constructor that takes no arguments.
-bool MakeDefault(BindingDomain& domain, const TypeInfo& target, Value& made) noexcept {
+bool MakeDefault(const TypeInfo& target, Value& made) noexcept {
     try {
         if (target.makeDefault != nullptr) {
             made = target.makeDefault();
@@ -87,11 +90,11 @@ bool MakeDefault(BindingDomain& domain, const TypeInfo& target, Value& made) noe
             return true;
         }
     } catch (const std::exception& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.Fail("zlua: no constructor found for type: {}", target.fullName);
+        return Refusal::Fail(BindingMessages::NoConstructor, target.fullName);
     }
-    return domain.Fail("zlua: no constructor found for type: {}", target.fullName);
+    return Refusal::Fail(BindingMessages::NoConstructor, target.fullName);
 }
 
 bool CheckMember(BindingDomain& domain, lua_State* L, int index, const TypeInfo& owner,
@@ -100,19 +103,19 @@ bool CheckMember(BindingDomain& domain, lua_State* L, int index, const TypeInfo&
     if (MarshalCrossing::Applies(type)) {
         return MarshalCrossing::CheckAt(domain, L, index, type, MemberPlace(owner, member), position, out);
     }
-    return ValueCrossing::CheckByRule(domain, L, index, type, position, out);
+    return ValueCrossing::CheckByRule(L, index, type, position, out);
 }
 
 // Stores the script's values into a new value of `target`; members without a value keep their default.
-bool Assemble(BindingDomain& domain, const TypeInfo& target, const LuaMarshalBinding& binding,
-              std::vector<Value>& values, const std::vector<char>& present, Value& out) noexcept {
+bool Assemble(const TypeInfo& target, const LuaMarshalBinding& binding, std::vector<Value>& values,
+              const std::vector<char>& present, Value& out) noexcept {
     Value made;
-    if (!MakeDefault(domain, target, made)) {
+    if (!MakeDefault(target, made)) {
         return false;
     }
     void* self = SelfOf(made, target);
     if (self == nullptr) {
-        return domain.Fail("zlua: no constructor found for type: {}", target.fullName);
+        return Refusal::Fail(BindingMessages::NoConstructor, target.fullName);
     }
     const std::vector<LuaMarshalMemberBinding>& members = binding.Members();
     try {
@@ -122,9 +125,9 @@ bool Assemble(BindingDomain& domain, const TypeInfo& target, const LuaMarshalBin
             }
         }
     } catch (const std::exception& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.FailText("zlua: host member failed");
+        return Refusal::FailText(BindingMessages::HostMemberFailed);
     }
     out = std::move(made);
     return true;
@@ -140,19 +143,19 @@ bool CheckTable(BindingDomain& domain, lua_State* L, int index, const FieldType&
         return true;
     }
     if (luaType != LUA_TTABLE) {
-        return domain.Fail("zlua: expected table for LuaMarshalType.Table ({}.{}), got {}", place.owner,
-                           place.member, luaL_typename(L, index));
+        return Refusal::Fail(BindingMessages::ExpectedTableFor, place.owner, place.member,
+                             luaL_typename(L, index));
     }
     const TypeInfo* target = type.Type();
     if (target == nullptr) {
-        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+        return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
     }
     const NestingGuard guard;
     if (guard.TooDeep()) {
-        return FailTooDeep(domain, place);
+        return FailTooDeep(place);
     }
     if (lua_checkstack(L, 4) == 0) {
-        return domain.FailText("stack overflow");
+        return Refusal::FailText(BindingMessages::StackOverflow);
     }
     const std::vector<LuaMarshalMemberBinding>& members = binding.Members();
     try {
@@ -181,13 +184,12 @@ bool CheckTable(BindingDomain& domain, lua_State* L, int index, const FieldType&
         }
         for (size_t i = 0; i < members.size(); ++i) {
             if (present[i] == 0 && !members[i].IsOptional) {
-                return domain.Fail("zlua: missing table key '{}' for {}", members[i].ClrName,
-                                   target->fullName);
+                return Refusal::Fail(BindingMessages::MissingTableKey, members[i].ClrName, target->fullName);
             }
         }
-        return Assemble(domain, *target, binding, values, present, out);
+        return Assemble(*target, binding, values, present, out);
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
@@ -195,7 +197,7 @@ bool CheckUnpacked(BindingDomain& domain, lua_State* L, int index, const FieldTy
                    const LuaMarshalBinding& binding, int position, Value& out) noexcept {
     const TypeInfo* target = type.Type();
     if (target == nullptr) {
-        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+        return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
     }
     index = lua_absindex(L, index);
     const std::vector<LuaMarshalMemberBinding>& members = binding.Members();
@@ -208,23 +210,22 @@ bool CheckUnpacked(BindingDomain& domain, lua_State* L, int index, const FieldTy
                 return false;
             }
         }
-        return Assemble(domain, *target, binding, values, present, out);
+        return Assemble(*target, binding, values, present, out);
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
 // A structure handed back as the byobj userdata that refers to it (UserData), as well as a byval copy.
-bool CheckReference(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-                    Value& out) noexcept {
+bool CheckReference(lua_State* L, int index, const FieldType& type, int position, Value& out) noexcept {
     if (type.kind == FieldKind::Struct && lua_type(L, index) == LUA_TUSERDATA) {
         UserdataHeader* header = BindingUserdata::From(L, index);
         ByObjUserdata* object = BindingUserdata::AsByObj(header);
         if (object != nullptr && object->hold == ObjectHold::Shared && object->actual == type.Type()) {
-            return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+            return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
         }
     }
-    return ValueCrossing::CheckByRule(domain, L, index, type, position, out);
+    return ValueCrossing::CheckByRule(L, index, type, position, out);
 }
 
 int ScoreMember(lua_State* L, int index, const FieldType& type) noexcept {
@@ -270,7 +271,9 @@ int PushTableJob(lua_State* L) {
 int PushUnpackedJob(lua_State* L) {
     const auto& job = *static_cast<const PushJob*>(lua_touserdata(L, 1));
     const std::vector<LuaMarshalMemberBinding>& members = job.binding->Members();
-    luaL_checkstack(L, static_cast<int>(members.size()) + 2, "zlua: too many values to unpack");
+    if (lua_checkstack(L, static_cast<int>(members.size()) + 2) == 0) {
+        Refusal::RaiseText(L, BindingMessages::TooManyToUnpack);
+    }
     for (size_t i = 0; i < members.size(); ++i) {
         PushMember(*job.domain, L, *job.owner, members[i], (*job.values)[i]);
     }
@@ -283,11 +286,11 @@ bool PushComposite(BindingDomain& domain, lua_State* L, const Value& value, cons
                    const LuaMarshalBinding& binding, const MarshalPlace& place) noexcept {
     const TypeInfo* target = type.Type();
     if (target == nullptr) {
-        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+        return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
     }
     const NestingGuard guard;
     if (guard.TooDeep()) {
-        return FailTooDeep(domain, place);
+        return FailTooDeep(place);
     }
     const bool unpacked = binding.MarshalType() == LuaMarshalType::UnpackedValues;
     const std::vector<LuaMarshalMemberBinding>& members = binding.Members();
@@ -298,34 +301,32 @@ bool PushComposite(BindingDomain& domain, lua_State* L, const Value& value, cons
                 values[i] = members[i].Member->get(MemberSelf(self, *target, members[i]));
             }
         } else if (!std::holds_alternative<std::monostate>(value)) {
-            return domain.Fail("zlua argument mismatch: object is not of type: {}", target->fullName);
+            return Refusal::Fail(BindingMessages::ObjectNotOfType, target->fullName);
         } else if (!unpacked) {
             if (lua_checkstack(L, 1) == 0) {
-                return domain.FailText("stack overflow");
+                return Refusal::FailText(BindingMessages::StackOverflow);
             }
             lua_pushnil(L);
             return true;
         }
         const int results = unpacked ? static_cast<int>(members.size()) : 1;
         if (lua_checkstack(L, results + 3) == 0) {
-            return domain.FailText("stack overflow");
+            return Refusal::FailText(BindingMessages::StackOverflow);
         }
         PushJob job{&domain, target, &binding, &values};
-        lua_pushcfunction(L, unpacked ? &PushUnpackedJob : &PushTableJob);
+        lua_pushcfunction(L,
+                          unpacked ? &BindingEntry::Of<&PushUnpackedJob> : &BindingEntry::Of<&PushTableJob>);
         lua_pushlightuserdata(L, &job);
         if (lua_pcall(L, 1, results, 0) == LUA_OK) {
             return true;
         }
-        size_t length = 0;
-        const char* message = lua_tolstring(L, -1, &length);
-        domain.FailText(message != nullptr ? std::string_view(message, length)
-                                           : std::string_view("zlua: conversion failed"));
+        Refusal::FailWithError(L, -1);
         lua_pop(L, 1);
         return false;
     } catch (const std::exception& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.FailText("zlua: host member failed");
+        return Refusal::FailText(BindingMessages::HostMemberFailed);
     }
 }
 
@@ -383,8 +384,8 @@ MarshalPlace MarshalCrossing::PlaceOf(const FieldType& type, LuaMarshalTarget ta
     return {target, info->Namespace(), info->Name()};
 }
 
-bool MarshalCrossing::Resolve(BindingDomain& domain, const FieldType& type, const MarshalPlace& place,
-                              LuaMarshalDirection direction, LuaMarshalBinding& out) noexcept {
+bool MarshalCrossing::Resolve(const FieldType& type, const MarshalPlace& place, LuaMarshalDirection direction,
+                              LuaMarshalBinding& out) noexcept {
     try {
         LuaMarshalSite site;
         site.target = place.target;
@@ -409,9 +410,9 @@ bool MarshalCrossing::Resolve(BindingDomain& domain, const FieldType& type, cons
         }
         return true;
     } catch (const LuaMarshalAsConfigurationException& e) {
-        return domain.FailText(e.what());
+        return Refusal::FailText(e.what());
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
@@ -419,7 +420,7 @@ bool MarshalCrossing::Check(BindingDomain& domain, lua_State* L, int index, cons
                             const LuaMarshalBinding& binding, const MarshalPlace& place, int position,
                             Value& out) noexcept {
     if (!IsObjectLike(type)) {
-        return ValueCrossing::CheckByRule(domain, L, index, type, position, out);
+        return ValueCrossing::CheckByRule(L, index, type, position, out);
     }
     switch (binding.MarshalType()) {
         case LuaMarshalType::Table:
@@ -428,16 +429,16 @@ bool MarshalCrossing::Check(BindingDomain& domain, lua_State* L, int index, cons
             return CheckUnpacked(domain, L, index, type, binding, position, out);
         case LuaMarshalType::UserData:
         case LuaMarshalType::ActualTypeUserData:
-            return CheckReference(domain, L, index, type, position, out);
+            return CheckReference(L, index, type, position, out);
         default:
-            return ValueCrossing::CheckByRule(domain, L, index, type, position, out);
+            return ValueCrossing::CheckByRule(L, index, type, position, out);
     }
 }
 
 bool MarshalCrossing::CheckAt(BindingDomain& domain, lua_State* L, int index, const FieldType& type,
                               const MarshalPlace& place, int position, Value& out) noexcept {
     LuaMarshalBinding binding = LuaMarshalBinding::Default();
-    if (!Resolve(domain, type, place, LuaMarshalDirection::ScriptToHost, binding)) {
+    if (!Resolve(type, place, LuaMarshalDirection::ScriptToHost, binding)) {
         return false;
     }
     return Check(domain, L, index, type, binding, place, position, out);
@@ -490,7 +491,7 @@ int MarshalCrossing::ScoreAt(lua_State* L, int index, const FieldType& type) noe
         return ValueCrossing::NoFit;
     }
     LuaMarshalBinding binding = LuaMarshalBinding::Default();
-    if (!Resolve(*domain, type, PlaceOf(type, LuaMarshalTarget::Parameter), LuaMarshalDirection::ScriptToHost,
+    if (!Resolve(type, PlaceOf(type, LuaMarshalTarget::Parameter), LuaMarshalDirection::ScriptToHost,
                  binding)) {
         return ValueCrossing::NoFit;
     }
@@ -501,7 +502,7 @@ MarshalCrossing::PushForm MarshalCrossing::PreparePush(BindingDomain& domain, lu
                                                        const Value& value, const FieldType& type,
                                                        const MarshalPlace& place) noexcept {
     LuaMarshalBinding binding = LuaMarshalBinding::Default();
-    if (!Resolve(domain, type, place, LuaMarshalDirection::HostToScript, binding)) {
+    if (!Resolve(type, place, LuaMarshalDirection::HostToScript, binding)) {
         return PushForm::Failed;
     }
     if (!IsObjectLike(type)) {
@@ -527,7 +528,7 @@ void MarshalCrossing::PushAt(BindingDomain& domain, lua_State* L, const Value& v
         case PushForm::Pushed:
             return;
         case PushForm::Failed:
-            domain.Raise(L);
+            Refusal::Raise(L);
         case PushForm::Reference:
             PushReference(domain, L, value, type, false);
             return;

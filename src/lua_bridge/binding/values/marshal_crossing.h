@@ -48,7 +48,7 @@ class MarshalCrossing {
     static MarshalPlace PlaceOf(const Platform::FieldType& type, LuaMarshalTarget target) noexcept;
 
     // The annotation in effect at `place`, checked; false with the configuration message recorded.
-    static bool Resolve(BindingDomain& domain, const Platform::FieldType& type, const MarshalPlace& place,
+    static bool Resolve(const Platform::FieldType& type, const MarshalPlace& place,
                         LuaMarshalDirection direction, LuaMarshalBinding& out) noexcept;
 
     // Lua -> host. UnpackedValues reads binding.StackSlots() values from `index` on; `position` is the

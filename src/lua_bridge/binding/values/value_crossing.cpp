@@ -1,10 +1,13 @@
 #include "lua_bridge/binding/values/value_crossing.h"
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 #include <cstdint>
 #include <limits>
 #include <new>
 
 #include "lua_bridge/binding/calls/script_callable.h"
+#include "lua_bridge/binding/refusal.h"
 #include "lua_bridge/binding/types/instance_metatables.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
 #include "lua_bridge/binding/values/marshal_crossing.h"
@@ -69,47 +72,45 @@ bool IsWideEnum(const TypeInfo& type) {
     return false;
 }
 
-bool FailExpected(BindingDomain& domain, const FieldType& type, int position) {
+bool FailExpected(const FieldType& type, int position) {
     try {
-        return domain.Fail("zlua argument mismatch: expected {} at index {}", type.FullName(), position);
+        return Refusal::Fail(BindingMessages::ExpectedAtIndex, type.FullName(), position);
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
 }
 
-bool FailDestroyed(BindingDomain& domain, UserdataHeader& header) {
+bool FailDestroyed(UserdataHeader& header) {
     if (header.kind == UserdataKind::ByVal) {
-        return domain.FailText("zlua: ByVal userdata has been released");
+        return Refusal::FailText(BindingMessages::ByValReleased);
     }
-    return domain.Fail("zlua: host object has been destroyed: {}", header.record->type->fullName);
+    return Refusal::Fail(BindingMessages::ObjectDestroyed, header.record->type->fullName);
 }
 
 // The refusal for a Lua value whose kind can never become `type`.
-bool FailKind(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position) {
+bool FailKind(lua_State* L, int index, const FieldType& type, int position) {
     switch (lua_type(L, index)) {
         case LUA_TBOOLEAN:
-            return domain.FailText(
-                "zlua argument mismatch: boolean value can only be assigned to boolean type");
+            return Refusal::FailText(BindingMessages::BooleanOnlyBoolean);
         case LUA_TSTRING:
-            return domain.FailText(
-                "zlua argument mismatch: string value can only be assigned to string type");
+            return Refusal::FailText(BindingMessages::StringOnlyString);
         case LUA_TTABLE:
-            return domain.FailText("zlua argument mismatch: table value can only be assigned to array type");
+            return Refusal::FailText(BindingMessages::TableOnlyArray);
         default:
-            return FailExpected(domain, type, position);
+            return FailExpected(type, position);
     }
 }
 
-bool CopyString(BindingDomain& domain, lua_State* L, int index, Value& out) {
+bool CopyString(lua_State* L, int index, Value& out) {
     size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
     if (length > MaxStringBytes) {
-        return domain.FailText("zlua: string is too long to marshal to System.String");
+        return Refusal::FailText(BindingMessages::StringTooLongForString);
     }
     try {
         out = std::string(text, length);
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
     return true;
 }
@@ -142,10 +143,10 @@ int OpaqueJob(lua_State* L) {
     return 0;
 }
 
-bool RunProtected(BindingDomain& domain, lua_State* L, int index, lua_CFunction job, ProtectedJob& data) {
+bool RunProtected(lua_State* L, int index, lua_CFunction job, ProtectedJob& data) {
     const int at = lua_absindex(L, index);
     if (lua_checkstack(L, 4) == 0) {
-        return domain.FailText("stack overflow");
+        return Refusal::FailText(BindingMessages::StackOverflow);
     }
     lua_pushcfunction(L, job);
     lua_pushlightuserdata(L, &data);
@@ -153,41 +154,35 @@ bool RunProtected(BindingDomain& domain, lua_State* L, int index, lua_CFunction 
     if (lua_pcall(L, 2, 0, 0) == LUA_OK) {
         return true;
     }
-    size_t length = 0;
-    const char* message = lua_tolstring(L, -1, &length);
-    const bool result = domain.FailText(message != nullptr ? std::string_view(message, length)
-                                                           : std::string_view("zlua: conversion failed"));
+    Refusal::FailWithError(L, -1);
     lua_pop(L, 1);
-    return result;
+    return false;
 }
 
-bool CheckList(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-               Value& out) {
+bool CheckList(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     ProtectedJob job{&type, position, &out};
-    return RunProtected(domain, L, index, &ListJob, job);
+    return RunProtected(L, index, &BindingEntry::Of<&ListJob>, job);
 }
 
-bool CheckOpaque(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-                 Value& out) {
+bool CheckOpaque(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     ProtectedJob job{&type, position, &out};
-    return RunProtected(domain, L, index, &OpaqueJob, job);
+    return RunProtected(L, index, &BindingEntry::Of<&OpaqueJob>, job);
 }
 
-bool CheckFunction(BindingDomain& domain, lua_State* L, int index, const FieldType* type, Value& out) {
+bool CheckFunction(lua_State* L, int index, const FieldType* type, Value& out) {
     ProtectedJob job{type, 0, &out};
-    return RunProtected(domain, L, index, &CallableJob, job);
+    return RunProtected(L, index, &BindingEntry::Of<&CallableJob>, job);
 }
 
-bool CheckBool(BindingDomain& domain, lua_State* L, int index, int position, Value& out) {
+bool CheckBool(lua_State* L, int index, int position, Value& out) {
     if (lua_type(L, index) == LUA_TBOOLEAN) {
         out = lua_toboolean(L, index) != 0;
         return true;
     }
-    return domain.Fail("zlua argument mismatch: expected boolean at index {}", position);
+    return Refusal::Fail(BindingMessages::ExpectedBoolean, position);
 }
 
-bool CheckInt(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-              Value& out) {
+bool CheckInt(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     if (lua_isinteger(L, index) != 0) {
         const int64_t n = lua_tointeger(L, index);
         const IntRange range = RangeOf(type.intType);
@@ -197,65 +192,63 @@ bool CheckInt(BindingDomain& domain, lua_State* L, int index, const FieldType& t
         }
     }
     if (lua_type(L, index) != LUA_TNUMBER) {
-        return FailKind(domain, L, index, type, position);
+        return FailKind(L, index, type, position);
     }
     if (lua_isinteger(L, index) == 0) {
-        return domain.FailText("zlua argument mismatch: number value can only be assigned to double type");
+        return Refusal::FailText(BindingMessages::NumberOnlyDouble);
     }
     const int64_t n = lua_tointeger(L, index);
     const IntRange range = RangeOf(type.intType);
     if (n < range.min || n > range.max) {
         try {
-            return domain.Fail("zlua argument mismatch: integer {} out of {} range [{}, {}] at index {}", n,
-                               type.FullName(), range.min, range.max, position);
+            return Refusal::Fail(BindingMessages::IntegerOutOfRange, n, type.FullName(), range.min, range.max,
+                                 position);
         } catch (...) {
-            return domain.FailText("not enough memory");
+            return Refusal::OutOfMemory();
         }
     }
     out = n;
     return true;
 }
 
-bool CheckNumber(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-                 Value& out) {
+bool CheckNumber(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     if (lua_type(L, index) != LUA_TNUMBER) {
-        return FailKind(domain, L, index, type, position);
+        return FailKind(L, index, type, position);
     }
     out = static_cast<double>(lua_tonumber(L, index));
     return true;
 }
 
-bool CheckString(BindingDomain& domain, lua_State* L, int index, Value& out) {
+bool CheckString(lua_State* L, int index, Value& out) {
     switch (lua_type(L, index)) {
         case LUA_TSTRING:
-            return CopyString(domain, L, index, out);
+            return CopyString(L, index, out);
         case LUA_TNIL:
         case LUA_TNONE:
             out = std::monostate{};
             return true;
         case LUA_TUSERDATA:
             if (UserdataHeader* header = BindingUserdata::From(L, index)) {
-                return domain.Fail("zlua argument mismatch: object type:{} is not of type: System.String",
-                                   header->record->type->fullName);
+                return Refusal::Fail(BindingMessages::ObjectNotString, header->record->type->fullName);
             }
             break;
         default:
             break;
     }
-    return domain.Fail("zlua argument mismatch: expected string or nil, got: {}", luaL_typename(L, index));
+    return Refusal::Fail(BindingMessages::ExpectedStringOrNil, luaL_typename(L, index));
 }
 
-bool CheckBytes(BindingDomain& domain, lua_State* L, int index, const FieldType& type, Value& out) {
+bool CheckBytes(lua_State* L, int index, const FieldType& type, Value& out) {
     const int luaType = lua_type(L, index);
     if (luaType == LUA_TNIL || luaType == LUA_TNONE) {
         out = std::monostate{};
         return true;
     }
     if (luaType != LUA_TSTRING) {
-        return domain.Fail("zlua argument mismatch: expected string, got: {}", luaL_typename(L, index));
+        return Refusal::Fail(BindingMessages::ExpectedString, luaL_typename(L, index));
     }
     if (type.kind == FieldKind::Bytes) {
-        return CopyString(domain, L, index, out);
+        return CopyString(L, index, out);
     }
     size_t length = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(lua_tolstring(L, index, &length));
@@ -267,41 +260,38 @@ bool CheckBytes(BindingDomain& domain, lua_State* L, int index, const FieldType&
         }
         out = std::move(list);
     } catch (...) {
-        return domain.FailText("not enough memory");
+        return Refusal::OutOfMemory();
     }
     return true;
 }
 
-bool CheckEnum(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-               Value& out) {
+bool CheckEnum(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     const TypeInfo* info = type.Type();
     if (info == nullptr) {
-        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+        return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
     }
     if (lua_type(L, index) != LUA_TNUMBER) {
-        return FailKind(domain, L, index, type, position);
+        return FailKind(L, index, type, position);
     }
     if (lua_isinteger(L, index) == 0) {
-        return domain.FailText("zlua argument mismatch: number value can only be assigned to int32 type");
+        return Refusal::FailText(BindingMessages::NumberOnlyInt32);
     }
     const int64_t n = lua_tointeger(L, index);
     if ((n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) &&
         !IsWideEnum(*info)) {
-        return domain.FailText(
-            "zlua argument mismatch: integer out of int32 range requires int64-compatible target");
+        return Refusal::FailText(BindingMessages::IntegerNeedsInt64);
     }
     if (!info->IsEnumValue(n)) {
-        return FailExpected(domain, type, position);
+        return FailExpected(type, position);
     }
     out = n;
     return true;
 }
 
-bool CheckObject(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-                 Value& out) {
+bool CheckObject(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     const TypeInfo* target = type.Type();
     if (target == nullptr) {
-        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+        return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
     }
     switch (lua_type(L, index)) {
         case LUA_TNIL:
@@ -313,44 +303,42 @@ bool CheckObject(BindingDomain& domain, lua_State* L, int index, const FieldType
         case LUA_TBOOLEAN:
         case LUA_TSTRING:
         case LUA_TTABLE:
-            return FailKind(domain, L, index, type, position);
+            return FailKind(L, index, type, position);
         default:
-            return domain.Fail("zlua: expected userdata or nil at index {}", position);
+            return Refusal::Fail(BindingMessages::ExpectedUserdataOrNil, position);
     }
     UserdataHeader* header = BindingUserdata::From(L, index);
     if (header == nullptr) {
-        return domain.FailText("zlua: userdata must have a kind field");
+        return Refusal::FailText(BindingMessages::NoKindField);
     }
     ByObjUserdata* object = BindingUserdata::AsByObj(header);
     if (object == nullptr) {
-        return domain.FailText("zlua argument mismatch: expected by-obj userdata");
+        return Refusal::FailText(BindingMessages::ExpectedByObj);
     }
     if (object->hold == ObjectHold::Callable) {
-        return domain.Fail("zlua argument mismatch: unsupported object type: {}",
-                           header->record->type->fullName);
+        return Refusal::Fail(BindingMessages::UnsupportedObject, header->record->type->fullName);
     }
     const TypeInfo* actual = object->actual != nullptr ? object->actual : header->record->type;
     if (!actual->IsSameOrSubclassOf(*target)) {
-        return domain.Fail("zlua argument mismatch: object is not of type: {}", target->fullName);
+        return Refusal::Fail(BindingMessages::ObjectNotOfType, target->fullName);
     }
     if (!object->Alive()) {
-        return FailDestroyed(domain, *header);
+        return FailDestroyed(*header);
     }
-    return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+    return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
 }
 
-bool CheckStruct(BindingDomain& domain, lua_State* L, int index, const FieldType& type, int position,
-                 Value& out) {
+bool CheckStruct(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     const TypeInfo* target = type.Type();
     if (target == nullptr || target->copyToRef == nullptr) {
-        return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+        return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
     }
     if (lua_type(L, index) != LUA_TUSERDATA) {
-        return FailKind(domain, L, index, type, position);
+        return FailKind(L, index, type, position);
     }
     UserdataHeader* header = BindingUserdata::From(L, index);
     if (header == nullptr) {
-        return domain.FailText("zlua: userdata must have a kind field");
+        return Refusal::FailText(BindingMessages::NoKindField);
     }
     ByValUserdata* value = BindingUserdata::AsByVal(header);
     if (value == nullptr) {
@@ -358,25 +346,24 @@ bool CheckStruct(BindingDomain& domain, lua_State* L, int index, const FieldType
         // out of the shared one, as it would out of a payload.
         const ByObjUserdata* shared = BindingUserdata::AsByObj(header);
         if (shared != nullptr && shared->hold == ObjectHold::Shared && header->record->type == target) {
-            return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+            return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
         }
-        return domain.Fail("zlua argument mismatch: cannot convert non-by-val userdata to struct: {}",
-                           target->fullName);
+        return Refusal::Fail(BindingMessages::NonByValToStruct, target->fullName);
     }
     if (header->record->type != target) {
-        return domain.Fail("zlua argument mismatch: cannot convert userdata {} to struct: {}",
-                           header->record->type->fullName, target->fullName);
+        return Refusal::Fail(BindingMessages::UserdataToStruct, header->record->type->fullName,
+                             target->fullName);
     }
     if (value->Released()) {
-        return FailDestroyed(domain, *header);
+        return FailDestroyed(*header);
     }
-    return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+    return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
 }
 
-bool CheckCallable(BindingDomain& domain, lua_State* L, int index, const FieldType& type, Value& out) {
+bool CheckCallable(lua_State* L, int index, const FieldType& type, Value& out) {
     switch (lua_type(L, index)) {
         case LUA_TFUNCTION:
-            return CheckFunction(domain, L, index, &type, out);
+            return CheckFunction(L, index, &type, out);
         case LUA_TNIL:
         case LUA_TNONE:
             out = std::monostate{};
@@ -392,10 +379,10 @@ bool CheckCallable(BindingDomain& domain, lua_State* L, int index, const FieldTy
         default:
             break;
     }
-    return domain.FailText("zlua: argument mismatch: expected delegate");
+    return Refusal::FailText(BindingMessages::ExpectedDelegate);
 }
 
-bool CheckAny(BindingDomain& domain, lua_State* L, int index, Value& out) {
+bool CheckAny(lua_State* L, int index, Value& out) {
     switch (lua_type(L, index)) {
         case LUA_TNIL:
         case LUA_TNONE:
@@ -412,24 +399,23 @@ bool CheckAny(BindingDomain& domain, lua_State* L, int index, Value& out) {
             }
             return true;
         case LUA_TSTRING:
-            return CopyString(domain, L, index, out);
+            return CopyString(L, index, out);
         case LUA_TUSERDATA: {
             UserdataHeader* header = BindingUserdata::From(L, index);
             if (header == nullptr) {
-                return domain.FailText("zlua: userdata must have a kind field");
+                return Refusal::FailText(BindingMessages::NoKindField);
             }
             if (BindingUserdata::Self(header) == nullptr) {
-                return FailDestroyed(domain, *header);
+                return FailDestroyed(*header);
             }
-            return BindingUserdata::ToValue(header, out) || domain.FailText("not enough memory");
+            return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
         }
         case LUA_TFUNCTION:
-            return CheckFunction(domain, L, index, nullptr, out);
+            return CheckFunction(L, index, nullptr, out);
         case LUA_TTABLE:
-            return CheckList(domain, L, index, AnyListType(), 0, out);
+            return CheckList(L, index, AnyListType(), 0, out);
         default:
-            return domain.Fail("zlua argument mismatch: unsupported object type: {}",
-                               luaL_typename(L, index));
+            return Refusal::Fail(BindingMessages::UnsupportedObject, luaL_typename(L, index));
     }
 }
 
@@ -543,8 +529,7 @@ void CacheObject(BindingDomain& domain, lua_State* L, const void* identity) {
 }
 
 [[noreturn]] void FailRegister(lua_State* L) {
-    luaL_error(L, "zlua internal error: failed to register managed object");
-    __builtin_unreachable();
+    Refusal::RaiseText(L, BindingMessages::RegisterFailed);
 }
 
 // A new byobj userdata with the metatable of `record`, left on the stack.
@@ -614,7 +599,7 @@ void PushShared(BindingDomain& domain, lua_State* L, const Platform::HostRef& re
 
 void PushString(lua_State* L, const std::string& text) {
     if (text.size() > MaxStringBytes) {
-        luaL_error(L, "zlua: string is too long to marshal to UTF-8");
+        Refusal::RaiseText(L, BindingMessages::StringTooLongForUtf8);
     }
     lua_pushlstring(L, text.data(), text.size());
 }
@@ -647,48 +632,48 @@ bool ValueCrossing::Check(BindingDomain& domain, lua_State* L, int index, const 
                                         MarshalCrossing::PlaceOf(type, LuaMarshalTarget::Parameter), position,
                                         out);
     }
-    return CheckByRule(domain, L, index, type, position, out);
+    return CheckByRule(L, index, type, position, out);
 }
 
-bool ValueCrossing::CheckByRule(BindingDomain& domain, lua_State* L, int index, const FieldType& type,
-                                int position, Value& out) noexcept {
+bool ValueCrossing::CheckByRule(lua_State* L, int index, const FieldType& type, int position,
+                                Value& out) noexcept {
     if (type.marshalAs == MarshalOpaque) {
-        return CheckOpaque(domain, L, index, type, position, out);
+        return CheckOpaque(L, index, type, position, out);
     }
     switch (type.kind) {
         case FieldKind::Bool:
-            return CheckBool(domain, L, index, position, out);
+            return CheckBool(L, index, position, out);
         case FieldKind::Int:
-            return CheckInt(domain, L, index, type, position, out);
+            return CheckInt(L, index, type, position, out);
         case FieldKind::Float:
         case FieldKind::Double:
-            return CheckNumber(domain, L, index, type, position, out);
+            return CheckNumber(L, index, type, position, out);
         case FieldKind::String:
-            return CheckString(domain, L, index, out);
+            return CheckString(L, index, out);
         case FieldKind::Enum:
-            return CheckEnum(domain, L, index, type, position, out);
+            return CheckEnum(L, index, type, position, out);
         case FieldKind::Object:
-            return CheckObject(domain, L, index, type, position, out);
+            return CheckObject(L, index, type, position, out);
         case FieldKind::List:
             if (IsByteList(type)) {
-                return CheckBytes(domain, L, index, type, out);
+                return CheckBytes(L, index, type, out);
             }
             if (!type.element) {
-                return domain.Fail("zlua: unsupported type: {}", static_cast<int>(type.kind));
+                return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
             }
-            return CheckList(domain, L, index, type, position, out);
+            return CheckList(L, index, type, position, out);
         case FieldKind::Struct:
-            return CheckStruct(domain, L, index, type, position, out);
+            return CheckStruct(L, index, type, position, out);
         case FieldKind::Bytes:
-            return CheckBytes(domain, L, index, type, out);
+            return CheckBytes(L, index, type, out);
         case FieldKind::Callable:
-            return CheckCallable(domain, L, index, type, out);
+            return CheckCallable(L, index, type, out);
         case FieldKind::Any:
-            return CheckAny(domain, L, index, out);
+            return CheckAny(L, index, out);
         case FieldKind::Void:
-            return domain.FailText("zlua: unsupported type");
+            return Refusal::FailText(BindingMessages::UnsupportedType);
     }
-    return domain.Fail("zlua: invalid type: {}", static_cast<int>(type.kind));
+    return Refusal::Fail(BindingMessages::InvalidKind, static_cast<int>(type.kind));
 }
 
 int ValueCrossing::Score(lua_State* L, int index, const FieldType& type) noexcept {
@@ -795,7 +780,7 @@ void ValueCrossing::PushByRule(BindingDomain& domain, lua_State* L, const Value&
             lua_pushnil(L);
             return;
     }
-    luaL_error(L, "zlua: invalid type: %d", static_cast<int>(type.kind));
+    Refusal::Raise(L, BindingMessages::InvalidKind, static_cast<int>(type.kind));
 }
 
 void ValueCrossing::PushHostValue(BindingDomain& domain, lua_State* L, const Value& value, const TypeInfo*) {
@@ -854,7 +839,7 @@ void ValueCrossing::PushHostValue(BindingDomain& domain, lua_State* L, const Val
         default:
             break;
     }
-    luaL_error(L, "zlua: unsupported type");
+    Refusal::RaiseText(L, BindingMessages::UnsupportedType);
 }
 
 void ValueCrossing::PushSharedObject(BindingDomain& domain, lua_State* L, const Platform::HostRef& ref) {
@@ -874,7 +859,7 @@ void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeIn
         FailRegister(L);
     }
     if (type.copyInto == nullptr) {
-        luaL_error(L, "zlua: unsupported type: %d", static_cast<int>(FieldKind::Struct));
+        Refusal::Raise(L, BindingMessages::UnsupportedKind, static_cast<int>(FieldKind::Struct));
     }
     domain.NoteFinalizable();
     InstanceMetatables::Push(domain, L, *record);
@@ -898,17 +883,17 @@ void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeIn
             break;
         case ByValPages::Status::TooLarge:
             domain.ReleaseCollector(L);
-            luaL_error(L, "zlua: ByVal payload is too large");
+            Refusal::RaiseText(L, BindingMessages::ByValTooLarge);
             break;
         case ByValPages::Status::NoPage:
             domain.ReleaseCollector(L);
-            luaL_error(L, "zlua: unable to allocate ByVal payload page");
+            Refusal::RaiseText(L, BindingMessages::ByValNoPage);
             break;
     }
     if (!CopyInto(type, byval->slot.storage, value)) {
         domain.Pages().Abandon(byval->slot);
         domain.ReleaseCollector(L);
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
 }
 

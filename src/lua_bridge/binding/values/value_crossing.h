@@ -28,8 +28,8 @@ class ValueCrossing {
                       int position, Platform::Value& out) noexcept;
     static int Score(lua_State* L, int index, const Platform::FieldType& type) noexcept;
     // As Check, Score and Push, by the declared type's rule alone (Bytes and OpaqueValue included).
-    static bool CheckByRule(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
-                            int position, Platform::Value& out) noexcept;
+    static bool CheckByRule(lua_State* L, int index, const Platform::FieldType& type, int position,
+                            Platform::Value& out) noexcept;
     static int ScoreByRule(lua_State* L, int index, const Platform::FieldType& type) noexcept;
     static void PushByRule(BindingDomain& domain, lua_State* L, const Platform::Value& value,
                            const Platform::FieldType& type);
