@@ -296,8 +296,8 @@ int OverloadSet::Invoke(lua_State* L, int skip) noexcept {
     const int first = (kind_ == OverloadKind::Static ? 1 : 2) + skip;
     const int top = lua_gettop(L);
     const int argc = top >= first ? top - first + 1 : 0;
-    SelfRef self;
-    if (kind_ == OverloadKind::Instance && !ResolveSelf(L, self)) {
+    LiveInstance self;
+    if (kind_ == OverloadKind::Instance && !BindingUserdata::CheckInstance(L, 1, owner_, self)) {
         return BindingEntry::Refused;
     }
     const OverloadCandidate* candidate = Choose(L, first, argc);
@@ -364,23 +364,6 @@ int OverloadSet::ResolveGeneric(lua_State* L, int skip, OverloadSet*& closed) no
     }
     Refusal::Fail(BindingMessages::OpenGenericCall, owner_.fullName, name_);
     return -1;
-}
-
-bool OverloadSet::ResolveSelf(lua_State* L, SelfRef& self) noexcept {
-    UserdataHeader* header = BindingUserdata::From(L, 1);
-    if (header == nullptr || header->record->isCallable ||
-        !header->record->type->IsSameOrSubclassOf(owner_)) {
-        return Refusal::Fail(BindingMessages::ObjectNotOfType, owner_.fullName);
-    }
-    self.header = header;
-    self.object = BindingUserdata::Self(header);
-    if (self.object != nullptr) {
-        return true;
-    }
-    if (header->kind == UserdataKind::ByVal) {
-        return Refusal::FailText(BindingMessages::ByValReleased);
-    }
-    return Refusal::Fail(BindingMessages::ObjectDestroyed, header->record->type->fullName);
 }
 
 bool OverloadSet::FailCount(const OverloadCandidate& candidate, int argc) noexcept {
@@ -463,7 +446,7 @@ const OverloadCandidate* OverloadSet::Choose(lua_State* L, int first, int argc) 
     return best;
 }
 
-int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const SelfRef& self, int first,
+int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const LiveInstance& self, int first,
                      int argc) noexcept {
     const std::vector<Platform::ParamInfo>& params = *candidate.params;
     ArgBuffer args;
@@ -479,7 +462,7 @@ int OverloadSet::Run(lua_State* L, const OverloadCandidate& candidate, const Sel
                 return BindingEntry::Refused;
             }
         } else {
-            target = self.header->record->type->CastTo(self.object, *candidate.declaring);
+            target = self.As(*candidate.declaring);
             if (target == nullptr) {
                 Refusal::Fail(BindingMessages::ObjectNotOfType, candidate.declaring->fullName);
                 return BindingEntry::Refused;

@@ -26,7 +26,7 @@
 
 namespace ZLua {
 
-struct UserdataHeader;
+struct LiveInstance;
 class MarshalCallPlan;
 class GenericMethodSet;
 
@@ -71,11 +71,6 @@ class OverloadSet {
     GenericMethodSet* Generics() const { return generics_.get(); }
 
   private:
-    struct SelfRef {
-        UserdataHeader* header = nullptr;
-        void* object = nullptr;
-    };
-
     // Invoke's result when the call's one result is already on the stack.
     static constexpr int PushedResult = 2;
     // CallScalar's results beyond a count of results: the arguments need the full path; a refusal is
@@ -98,9 +93,8 @@ class OverloadSet {
 
     // The number of results waiting in the domain (or PushedResult), or -1 with the refusal recorded.
     int Invoke(lua_State* L, int skip) noexcept;
-    bool ResolveSelf(lua_State* L, SelfRef& self) noexcept;
     const OverloadCandidate* Choose(lua_State* L, int first, int argc) noexcept;
-    int Run(lua_State* L, const OverloadCandidate& candidate, const SelfRef& self, int first,
+    int Run(lua_State* L, const OverloadCandidate& candidate, const LiveInstance& self, int first,
             int argc) noexcept;
     bool FailCount(const OverloadCandidate& candidate, int argc) noexcept;
     void Add(const OverloadCandidate& candidate);

@@ -77,31 +77,6 @@ bool FailNotWritable(const TypeInfo& type, lua_State* L, int keyIndex) noexcept 
     }
 }
 
-struct Instance {
-    UserdataHeader* header = nullptr;
-    void* object = nullptr;
-
-    // The object as a pointer to `declaring` (the type or a base of it).
-    void* As(const TypeInfo& declaring) const { return header->record->type->CastTo(object, declaring); }
-};
-
-bool ResolveInstance(lua_State* L, const TypeRecord& record, Instance& instance) noexcept {
-    UserdataHeader* header = BindingUserdata::From(L, 1);
-    if (header == nullptr || header->record->isCallable ||
-        !header->record->type->IsSameOrSubclassOf(*record.type)) {
-        return Refusal::Fail(BindingMessages::ObjectNotOfType, record.type->fullName);
-    }
-    instance.header = header;
-    instance.object = BindingUserdata::Self(header);
-    if (instance.object != nullptr) {
-        return true;
-    }
-    if (header->kind == UserdataKind::ByVal) {
-        return Refusal::FailText(BindingMessages::ByValReleased);
-    }
-    return Refusal::Fail(BindingMessages::ObjectDestroyed, header->record->type->fullName);
-}
-
 MarshalPlace PlaceOfMember(const MemberEntry& entry) {
     const bool field = entry.member->isField || entry.member->serialized;
     return {field ? LuaMarshalTarget::Field : LuaMarshalTarget::Property, entry.declaring->fullName,
@@ -136,8 +111,8 @@ bool RunHost(F&& call) noexcept {
 
 bool ReadMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
                 const MemberEntry& entry) noexcept {
-    Instance instance;
-    if (!ResolveInstance(L, record, instance)) {
+    LiveInstance instance;
+    if (!BindingUserdata::CheckInstance(L, 1, *record.type, instance)) {
         return false;
     }
     const Platform::MemberInfo& member = *entry.member;
@@ -166,8 +141,8 @@ bool WriteMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
         }
         return Refusal::Fail(BindingMessages::PropertyReadOnlyNamed, record.type->fullName, member.name);
     }
-    Instance instance;
-    if (!ResolveInstance(L, record, instance)) {
+    LiveInstance instance;
+    if (!BindingUserdata::CheckInstance(L, 1, *record.type, instance)) {
         return false;
     }
     Value value;
@@ -229,8 +204,8 @@ bool ReadIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record, 
                  KeyForm form) noexcept {
     const TypeInfo* declaring = nullptr;
     const IndexerInfo* indexer = FindIndexer(*record.type, declaring);
-    Instance instance;
-    if (!ResolveInstance(L, record, instance)) {
+    LiveInstance instance;
+    if (!BindingUserdata::CheckInstance(L, 1, *record.type, instance)) {
         return false;
     }
     if (!indexer->get) {
@@ -257,8 +232,8 @@ bool WriteIndexer(BindingDomain& domain, lua_State* L, const TypeRecord& record,
     if (!indexer->set) {
         return Refusal::FailText(BindingMessages::InvalidIndexSetter);
     }
-    Instance instance;
-    if (!ResolveInstance(L, record, instance)) {
+    LiveInstance instance;
+    if (!BindingUserdata::CheckInstance(L, 1, *record.type, instance)) {
         return false;
     }
     ArgBuffer keys;
@@ -386,12 +361,9 @@ bool ToStringSlow(lua_State* L, BindingDomain& domain) noexcept {
             domain.NameBuffer() = type.fullName;
             return true;
         }
-        void* object = BindingUserdata::Self(header);
+        void* object = BindingUserdata::LiveSelf(*header);
         if (object == nullptr) {
-            if (header->kind == UserdataKind::ByVal) {
-                return Refusal::FailText(BindingMessages::ByValReleased);
-            }
-            return Refusal::Fail(BindingMessages::ObjectDestroyed, type.fullName);
+            return false;
         }
         for (const TypeInfo* t = &type; t != nullptr; t = t->base) {
             if (t->toString) {

@@ -1,6 +1,8 @@
 #include "lua_bridge/binding/values/binding_userdata.h"
 
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/refusal.h"
 #include "platform/engine/type_info.h"
 
 namespace ZLua {
@@ -52,6 +54,33 @@ void* BindingUserdata::Self(UserdataHeader* header) noexcept {
     }
     ByObjUserdata* byobj = AsByObj(header);
     return byobj != nullptr && byobj->Alive() ? byobj->self : nullptr;
+}
+
+void* LiveInstance::As(const Platform::TypeInfo& declaring) const {
+    return header->record->type->CastTo(object, declaring);
+}
+
+void* BindingUserdata::LiveSelf(UserdataHeader& header) noexcept {
+    if (void* object = Self(&header)) {
+        return object;
+    }
+    if (header.kind == UserdataKind::ByVal) {
+        Refusal::FailText(BindingMessages::ByValReleased);
+    } else {
+        Refusal::Fail(BindingMessages::ObjectDestroyed, header.record->type->fullName);
+    }
+    return nullptr;
+}
+
+bool BindingUserdata::CheckInstance(lua_State* L, int index, const Platform::TypeInfo& owner,
+                                    LiveInstance& out) noexcept {
+    UserdataHeader* header = From(L, index);
+    if (header == nullptr || header->record->isCallable || !header->record->type->IsSameOrSubclassOf(owner)) {
+        return Refusal::Fail(BindingMessages::ObjectNotOfType, owner.fullName);
+    }
+    out.header = header;
+    out.object = LiveSelf(*header);
+    return out.object != nullptr;
 }
 
 void* BindingUserdata::LiveAs(lua_State* L, int index, const Platform::TypeInfo& owner,

@@ -54,6 +54,15 @@ struct ByValUserdata {
     bool Released() const { return slot.storage == nullptr; }
 };
 
+// The live object behind a binding userdata, as the member and method paths use it.
+struct LiveInstance {
+    UserdataHeader* header = nullptr;
+    void* object = nullptr;  // a pointer to header->record->type
+
+    // The object as a pointer to `declaring` (its record's type or a base of it).
+    void* As(const Platform::TypeInfo& declaring) const;
+};
+
 class BindingUserdata {
   public:
     BindingUserdata() = delete;
@@ -74,6 +83,13 @@ class BindingUserdata {
 
     // The object as a pointer to its record's type, or null (destroyed, released, collected).
     static void* Self(UserdataHeader* header) noexcept;
+    // The one check that a userdata's object is still there: Self, or null with the refusal recorded
+    // ("zlua: ByVal userdata has been released", "zlua: host object has been destroyed: %s").
+    static void* LiveSelf(UserdataHeader& header) noexcept;
+    // The live object at `index` for a member or method of `owner`: a binding userdata of `owner` or a
+    // subclass whose object is still there; false with the refusal recorded.
+    static bool CheckInstance(lua_State* L, int index, const Platform::TypeInfo& owner,
+                              LiveInstance& out) noexcept;
     // The live object at `index` as a pointer to `declaring` (`owner` or a base of it) when the value is a
     // binding userdata of `owner` or a subclass; null for anything else, refused or not. The straight call
     // paths use it and leave the refusals to the full path.

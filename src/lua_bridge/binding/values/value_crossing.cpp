@@ -80,13 +80,6 @@ bool FailExpected(const FieldType& type, int position) {
     }
 }
 
-bool FailDestroyed(UserdataHeader& header) {
-    if (header.kind == UserdataKind::ByVal) {
-        return Refusal::FailText(BindingMessages::ByValReleased);
-    }
-    return Refusal::Fail(BindingMessages::ObjectDestroyed, header.record->type->fullName);
-}
-
 // The refusal for a Lua value whose kind can never become `type`.
 bool FailKind(lua_State* L, int index, const FieldType& type, int position) {
     switch (lua_type(L, index)) {
@@ -322,8 +315,8 @@ bool CheckObject(lua_State* L, int index, const FieldType& type, int position, V
     if (!actual->IsSameOrSubclassOf(*target)) {
         return Refusal::Fail(BindingMessages::ObjectNotOfType, target->fullName);
     }
-    if (!object->Alive()) {
-        return FailDestroyed(*header);
+    if (BindingUserdata::LiveSelf(*header) == nullptr) {
+        return false;
     }
     return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
 }
@@ -354,8 +347,8 @@ bool CheckStruct(lua_State* L, int index, const FieldType& type, int position, V
         return Refusal::Fail(BindingMessages::UserdataToStruct, header->record->type->fullName,
                              target->fullName);
     }
-    if (value->Released()) {
-        return FailDestroyed(*header);
+    if (BindingUserdata::LiveSelf(*header) == nullptr) {
+        return false;
     }
     return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
 }
@@ -405,8 +398,8 @@ bool CheckAny(lua_State* L, int index, Value& out) {
             if (header == nullptr) {
                 return Refusal::FailText(BindingMessages::NoKindField);
             }
-            if (BindingUserdata::Self(header) == nullptr) {
-                return FailDestroyed(*header);
+            if (BindingUserdata::LiveSelf(*header) == nullptr) {
+                return false;
             }
             return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
         }
