@@ -193,6 +193,12 @@ void OverloadSet::Finish() {
     if (!duplicate_ && only.method != nullptr && !only.extension) {
         scalar_ = ScalarCallPlan::For(*only.method);
     }
+    if (scalar_ && scalar_->result.kind == ScalarResultKind::Struct) {
+        scalarResult_ = domain_.Record(*scalar_->result.structType);
+        if (scalarResult_ == nullptr) {
+            scalar_.reset();
+        }
+    }
 }
 
 // Candidates with marshalled parameters or results count their arguments in script values.
@@ -308,36 +314,51 @@ int OverloadSet::Invoke(lua_State* L, int skip) noexcept {
 }
 
 template <OverloadKind Kind>
-int OverloadSet::CallScalar(lua_State* L) noexcept {
+int OverloadSet::CallScalar(lua_State* L) {
     const ScalarCallPlan& plan = *scalar_;
     constexpr int first = Kind == OverloadKind::Static ? 1 : 2;
     if (lua_gettop(L) - first + 1 != static_cast<int>(plan.count)) {
         return NotScalar;
     }
+    // A structure result gets its payload before anything is read: making it may run a collection, and with
+    // it finalizers that could release an argument's payload or destroy the object.
+    ByValUserdata* payload = nullptr;
+    Platform::ScalarValue result{};
+    if (plan.result.kind == ScalarResultKind::Struct) {
+        payload = ValueCrossing::PushEmptyStruct(domain_, L, *scalarResult_);
+        result.p = payload->slot.storage;
+    }
     void* target = nullptr;
     if constexpr (Kind == OverloadKind::Instance) {
         target = BindingUserdata::LiveAs(L, 1, owner_, *candidates_.front().declaring);
         if (target == nullptr) {
-            return NotScalar;
+            return Discard(L, payload, NotScalar);
         }
     }
     Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
     for (size_t i = 0; i < plan.count; ++i) {
         if (!ScalarCallPlan::Read(L, first + static_cast<int>(i), plan.args[i], args[i])) {
-            return NotScalar;
+            return Discard(L, payload, NotScalar);
         }
     }
-    Platform::ScalarValue result{};
     try {
         plan.call(plan.function, target, args, &result);
     } catch (const std::exception& e) {
         Refusal::FailText(e.what());
-        return RaiseRecorded;
+        return Discard(L, payload, RaiseRecorded);
     } catch (...) {
         Refusal::Fail(BindingMessages::HostCallFailed, owner_.fullName, name_);
-        return RaiseRecorded;
+        return Discard(L, payload, RaiseRecorded);
     }
-    return ScalarCallPlan::Push(L, plan.result, result);
+    return ScalarCallPlan::Push(L, plan.result.kind, result);
+}
+
+int OverloadSet::Discard(lua_State* L, ByValUserdata* payload, int outcome) noexcept {
+    if (payload != nullptr) {
+        BindingUserdata::AbandonPayload(*payload);
+        lua_pop(L, 1);
+    }
+    return outcome;
 }
 
 int OverloadSet::ResolveGeneric(lua_State* L, int skip, OverloadSet*& closed) noexcept {

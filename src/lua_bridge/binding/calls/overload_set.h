@@ -6,7 +6,7 @@
 // call keeps the candidates whose argument count fits (trailing defaults may be left out) and scores each
 // argument with ValueCrossing::Score; the highest total wins, one point less per default filled in. A
 // single candidate gets the exact refusal of the first argument that does not fit. A set of one method of
-// booleans and numbers first tries that method's scalar plan, which reads the stack directly.
+// booleans, numbers and structures first tries that method's scalar plan, which reads the stack directly.
 //
 // Open generic methods of the name are no candidates: a call whose leading arguments are System.Type
 // values closes one with them (GenericMethodSet) and calls the closed method with the rest; a call
@@ -27,6 +27,7 @@
 namespace ZLua {
 
 struct LiveInstance;
+struct ByValUserdata;
 class MarshalCallPlan;
 class GenericMethodSet;
 
@@ -82,7 +83,9 @@ class OverloadSet {
     template <OverloadKind Kind>
     static int ScalarEntry(lua_State* L);
     template <OverloadKind Kind>
-    int CallScalar(lua_State* L) noexcept;
+    int CallScalar(lua_State* L);
+    // Gives back the payload reserved for a structure result (null: none) and returns `outcome`.
+    int Discard(lua_State* L, ByValUserdata* payload, int outcome) noexcept;
     // The full path; `skip` leading arguments (type values that closed a generic method) are not the call's.
     int FullCall(lua_State* L, int skip);
     // How many leading type values close a generic method into `closed` (0 and null: an ordinary call),
@@ -110,6 +113,8 @@ class OverloadSet {
     // The first malformed marshal annotation among the candidates: the method is described wrongly.
     std::string marshalError_;
     std::optional<ScalarCallPlan> scalar_;
+    // The record of the scalar plan's structure result, whose payload is made before the call.
+    TypeRecord* scalarResult_ = nullptr;
     std::unique_ptr<GenericMethodSet> generics_;
 };
 

@@ -1,26 +1,43 @@
 #include "lua_bridge/binding/calls/scalar_call_plan.h"
 
+#include "lua_bridge/binding/values/byval_pages.h"
+#include "lua_bridge/binding/values/marshal_crossing.h"
+
 namespace ZLua {
 
 using Platform::FieldKind;
 using Platform::FieldType;
 
-std::optional<ScalarArgKind> ScalarCallPlan::ArgKindOf(const FieldType& type) {
-    if (type.marshalAs != 0) {
+namespace {
+
+// A structure that crosses by value into a payload: described with its storage, small enough for a page,
+// with no marshal kind of its own or of its type.
+const Platform::TypeInfo* PayloadStruct(const FieldType& type) {
+    const Platform::TypeInfo* info = type.Type();
+    if (info == nullptr || !info->isStruct || info->copyInto == nullptr || MarshalCrossing::Applies(type) ||
+        !ByValPages::Fits(*info)) {
+        return nullptr;
+    }
+    return info;
+}
+
+}  // namespace
+
+std::optional<ScalarArg> ScalarCallPlan::ArgOf(const FieldType& type) {
+    if (type.marshalAs != 0 || type.nullable) {
         return std::nullopt;
     }
     switch (type.kind) {
         case FieldKind::Bool:
-            return ScalarArgKind::Bool;
+            return ScalarArg{ScalarArgKind::Bool};
         case FieldKind::Float:
         case FieldKind::Double:
-            return ScalarArgKind::Number;
+            return ScalarArg{ScalarArgKind::Number};
         case FieldKind::Int:
-            if (type.intType == Platform::IntType::Int32) {
-                return ScalarArgKind::Int32;
-            }
-            if (type.intType == Platform::IntType::Int64) {
-                return ScalarArgKind::Int64;
+            return ScalarArg{ScalarArgKind::Integer, type.intType};
+        case FieldKind::Struct:
+            if (const Platform::TypeInfo* info = PayloadStruct(type)) {
+                return ScalarArg{ScalarArgKind::Struct, Platform::IntType::Int32, info};
             }
             return std::nullopt;
         default:
@@ -28,21 +45,26 @@ std::optional<ScalarArgKind> ScalarCallPlan::ArgKindOf(const FieldType& type) {
     }
 }
 
-std::optional<ScalarResultKind> ScalarCallPlan::ResultKindOf(const FieldType& type) {
-    if (type.marshalAs != 0) {
+std::optional<ScalarResult> ScalarCallPlan::ResultOf(const FieldType& type) {
+    if (type.marshalAs != 0 || type.nullable) {
         return std::nullopt;
     }
     switch (type.kind) {
         case FieldKind::Void:
-            return ScalarResultKind::None;
+            return ScalarResult{ScalarResultKind::None};
         case FieldKind::Bool:
-            return ScalarResultKind::Bool;
+            return ScalarResult{ScalarResultKind::Bool};
         case FieldKind::Float:
         case FieldKind::Double:
-            return ScalarResultKind::Number;
+            return ScalarResult{ScalarResultKind::Number};
         case FieldKind::Int:
         case FieldKind::Enum:
-            return ScalarResultKind::Integer;
+            return ScalarResult{ScalarResultKind::Integer};
+        case FieldKind::Struct:
+            if (const Platform::TypeInfo* info = PayloadStruct(type)) {
+                return ScalarResult{ScalarResultKind::Struct, info};
+            }
+            return std::nullopt;
         default:
             return std::nullopt;
     }
@@ -57,13 +79,13 @@ std::optional<ScalarCallPlan> ScalarCallPlan::For(const Platform::MethodInfo& me
     plan.function = method.scalarFunction.get();
     plan.count = method.params.size();
     for (size_t i = 0; i < plan.count; ++i) {
-        const std::optional<ScalarArgKind> kind = ArgKindOf(method.params[i].type);
-        if (!kind || method.params[i].defaultValue) {
+        const std::optional<ScalarArg> arg = ArgOf(method.params[i].type);
+        if (!arg || method.params[i].defaultValue) {
             return std::nullopt;
         }
-        plan.args[i] = *kind;
+        plan.args[i] = *arg;
     }
-    const std::optional<ScalarResultKind> result = ResultKindOf(method.result);
+    const std::optional<ScalarResult> result = ResultOf(method.result);
     if (!result) {
         return std::nullopt;
     }

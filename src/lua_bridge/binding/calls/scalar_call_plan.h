@@ -1,8 +1,9 @@
-// How to call a method that takes and returns only booleans and numbers straight from the Lua stack: the
-// check to make on each argument and how to push the result, with no Values built and no overload
-// scoring. Fields and properties of such types use the same reads and pushes. Only the common forms are
-// planned (Int32, Int64, floating-point numbers, booleans); anything else takes the full call path, which
-// also raises the exact refusal of an argument that does not fit.
+// How to call a method whose parameters and result are booleans, numbers and structures straight from the
+// Lua stack: the reading of each argument and the push of the result, with no Values built, no overload
+// scoring and no host heap allocation (a structure argument is passed by the address of its payload, a
+// structure result is constructed in a payload reserved before the call). Fields and properties of such
+// types use the same readings and pushes. Anything an argument reading does not take at once goes the full
+// call path, which also raises the exact refusal of an argument that does not fit.
 #pragma once
 
 #include <array>
@@ -10,13 +11,26 @@
 #include <cstdint>
 #include <optional>
 
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/scalar_conversion.h"
 #include "lua_bridge/lua_api.h"
 #include "platform/engine/type_info.h"
 
 namespace ZLua {
 
-enum class ScalarArgKind : uint8_t { Int32, Int64, Number, Bool };
-enum class ScalarResultKind : uint8_t { None, Integer, Number, Bool };
+enum class ScalarArgKind : uint8_t { Integer, Number, Bool, Struct };
+enum class ScalarResultKind : uint8_t { None, Integer, Number, Bool, Struct };
+
+struct ScalarArg {
+    ScalarArgKind kind = ScalarArgKind::Integer;
+    Platform::IntType intType = Platform::IntType::Int32;  // Integer
+    const Platform::TypeInfo* structType = nullptr;        // Struct
+};
+
+struct ScalarResult {
+    ScalarResultKind kind = ScalarResultKind::None;
+    const Platform::TypeInfo* structType = nullptr;  // Struct
+};
 
 struct ScalarCallPlan {
     static constexpr size_t MaxArgs = 8;
@@ -24,65 +38,63 @@ struct ScalarCallPlan {
     Platform::ScalarCall call = nullptr;
     void* function = nullptr;
     size_t count = 0;
-    std::array<ScalarArgKind, MaxArgs> args{};
-    ScalarResultKind result = ScalarResultKind::None;
+    std::array<ScalarArg, MaxArgs> args{};
+    ScalarResult result;
 
     // The plan for `method` when every parameter and the result have a planned form and no parameter
     // has a default; otherwise nothing.
     static std::optional<ScalarCallPlan> For(const Platform::MethodInfo& method);
     // The planned forms of a value of `type` taken from and given to scripts; nothing when it has none.
-    static std::optional<ScalarArgKind> ArgKindOf(const Platform::FieldType& type);
-    static std::optional<ScalarResultKind> ResultKindOf(const Platform::FieldType& type);
+    static std::optional<ScalarArg> ArgOf(const Platform::FieldType& type);
+    static std::optional<ScalarResult> ResultOf(const Platform::FieldType& type);
 
-    // The value at `index` when it fits `kind` exactly as the full path would take it (integers within
-    // range, numbers, booleans); false otherwise, with nothing raised.
-    static bool Read(lua_State* L, int index, ScalarArgKind kind, Platform::ScalarValue& out) noexcept {
-        switch (kind) {
-            case ScalarArgKind::Int32:
-            case ScalarArgKind::Int64: {
-                if (lua_isinteger(L, index) == 0) {
-                    return false;
-                }
-                const lua_Integer n = lua_tointeger(L, index);
-                if (kind == ScalarArgKind::Int32 && (n < INT32_MIN || n > INT32_MAX)) {
-                    return false;
-                }
-                out.i = n;
-                return true;
-            }
+    // The value at `index` when it fits `arg` exactly as the full path would take it (integers within
+    // range, numbers, booleans, a live "byval" payload of the structure); false otherwise, with nothing
+    // raised.
+    static bool Read(lua_State* L, int index, const ScalarArg& arg, Platform::ScalarValue& out) noexcept {
+        switch (arg.kind) {
+            case ScalarArgKind::Integer:
+                return ScalarConversion::ReadInteger(L, index, arg.intType, out.i);
             case ScalarArgKind::Number:
-                if (lua_type(L, index) != LUA_TNUMBER) {
-                    return false;
-                }
-                out.d = lua_tonumber(L, index);
-                return true;
+                return ScalarConversion::ReadNumber(L, index, out.d);
             case ScalarArgKind::Bool:
-                if (lua_type(L, index) != LUA_TBOOLEAN) {
-                    return false;
-                }
-                out.b = lua_toboolean(L, index) != 0;
-                return true;
+                return ScalarConversion::ReadBool(L, index, out.b);
+            case ScalarArgKind::Struct:
+                return ReadStruct(L, index, *arg.structType, out);
         }
         return false;
     }
 
-    // Pushes the value as `kind` and returns how many values that is (0 for None). Never raises: a C
-    // function always has room for its result.
+    // Pushes a result of booleans and numbers and returns how many values that is (0 for None). A
+    // structure result is already on the stack (its payload was reserved there before the call).
     static int Push(lua_State* L, ScalarResultKind kind, const Platform::ScalarValue& value) noexcept {
         switch (kind) {
             case ScalarResultKind::None:
                 return 0;
             case ScalarResultKind::Integer:
-                lua_pushinteger(L, static_cast<lua_Integer>(value.i));
+                ScalarConversion::PushInteger(L, value.i);
                 return 1;
             case ScalarResultKind::Number:
-                lua_pushnumber(L, static_cast<lua_Number>(value.d));
+                ScalarConversion::PushNumber(L, value.d);
                 return 1;
             case ScalarResultKind::Bool:
-                lua_pushboolean(L, value.b ? 1 : 0);
+                ScalarConversion::PushBool(L, value.b);
+                return 1;
+            case ScalarResultKind::Struct:
                 return 1;
         }
         return 0;
+    }
+
+  private:
+    static bool ReadStruct(lua_State* L, int index, const Platform::TypeInfo& type,
+                           Platform::ScalarValue& out) noexcept {
+        const ByValUserdata* value = BindingUserdata::AsByVal(BindingUserdata::From(L, index));
+        if (value == nullptr || value->header.record->type != &type || value->Released()) {
+            return false;
+        }
+        out.p = value->slot.storage;
+        return true;
     }
 };
 

@@ -259,9 +259,9 @@ bool HasStringIndexer(const TypeInfo& type) {
 }
 
 // Member lookup after the methods table missed; the members table is upvalue 2.
-// The scalar member paths: instance fields and properties of booleans and numbers without annotations,
-// read and written straight between the Lua stack and the host. Anything they do not take at once goes
-// the full way, which also raises the exact refusal.
+// The scalar member paths: instance fields and properties of booleans, numbers and structures without
+// annotations, read and written straight between the Lua stack and the host (a structure through its
+// payload). Anything they do not take at once goes the full way, which also raises the exact refusal.
 enum class ScalarAccess { NotTaken, Done, Refused };
 
 // The member entry of the string key at index 2 (members table: upvalue 2); null for any other key.
@@ -276,21 +276,51 @@ const MemberEntry* EntryAt(lua_State* L) noexcept {
     return entry;
 }
 
-ScalarAccess ReadScalar(lua_State* L, const TypeRecord& record, const MemberEntry* entry) noexcept {
+// The payload that a structure read is constructed in, pushed before the object is looked at: making it
+// may run a collection, and with it finalizers that could destroy the object. Null when `result` is no
+// structure (nothing pushed then).
+ByValUserdata* ReservePayload(BindingDomain& domain, lua_State* L, const ScalarResult& result,
+                              Platform::ScalarValue& value) {
+    if (result.kind != ScalarResultKind::Struct) {
+        return nullptr;
+    }
+    TypeRecord* record = domain.Record(*result.structType);
+    if (record == nullptr) {
+        Refusal::RaiseOutOfMemory(L);
+    }
+    ByValUserdata* payload = ValueCrossing::PushEmptyStruct(domain, L, *record);
+    value.p = payload->slot.storage;
+    return payload;
+}
+
+ScalarAccess GiveBack(lua_State* L, ByValUserdata* payload, ScalarAccess outcome) {
+    if (payload != nullptr) {
+        BindingUserdata::AbandonPayload(*payload);
+        lua_pop(L, 1);
+    }
+    return outcome;
+}
+
+ScalarAccess ReadScalar(lua_State* L, const TypeRecord& record, const MemberEntry* entry) {
     if (entry == nullptr || entry->member->scalarGet == nullptr || !entry->member->CanRead() ||
         MarshalCrossing::Applies(entry->member->type)) {
         return ScalarAccess::NotTaken;
     }
-    const std::optional<ScalarResultKind> kind = ScalarCallPlan::ResultKindOf(entry->member->type);
-    const void* target = kind ? BindingUserdata::LiveAs(L, 1, *record.type, *entry->declaring) : nullptr;
-    if (target == nullptr) {
+    const std::optional<ScalarResult> result = ScalarCallPlan::ResultOf(entry->member->type);
+    if (!result) {
         return ScalarAccess::NotTaken;
     }
+    BindingDomain& domain = *record.domain;
     Platform::ScalarValue value{};
-    if (!RunHost([&] { entry->member->scalarGet(entry->member->scalarAccessor.get(), target, value); })) {
-        return ScalarAccess::Refused;
+    ByValUserdata* payload = ReservePayload(domain, L, *result, value);
+    const void* target = BindingUserdata::LiveAs(L, 1, *record.type, *entry->declaring);
+    if (target == nullptr) {
+        return GiveBack(L, payload, ScalarAccess::NotTaken);
     }
-    ScalarCallPlan::Push(L, *kind, value);
+    if (!RunHost([&] { entry->member->scalarGet(entry->member->scalarAccessor.get(), target, value); })) {
+        return GiveBack(L, payload, ScalarAccess::Refused);
+    }
+    ScalarCallPlan::Push(L, result->kind, value);
     return ScalarAccess::Done;
 }
 
@@ -299,9 +329,9 @@ ScalarAccess WriteScalar(lua_State* L, const TypeRecord& record, const MemberEnt
         MarshalCrossing::Applies(entry->member->type)) {
         return ScalarAccess::NotTaken;
     }
-    const std::optional<ScalarArgKind> kind = ScalarCallPlan::ArgKindOf(entry->member->type);
+    const std::optional<ScalarArg> arg = ScalarCallPlan::ArgOf(entry->member->type);
     Platform::ScalarValue value{};
-    if (!kind || !ScalarCallPlan::Read(L, 3, *kind, value)) {
+    if (!arg || !ScalarCallPlan::Read(L, 3, *arg, value)) {
         return ScalarAccess::NotTaken;
     }
     void* target = BindingUserdata::LiveAs(L, 1, *record.type, *entry->declaring);
@@ -457,9 +487,23 @@ void InstanceMetatables::Push(BindingDomain& domain, lua_State* L, TypeRecord& r
         domain.PushSlot(L, record.metatableSlot);
         return;
     }
-    Build(domain, L, record);
+    Build(domain, L, record, true);
     lua_pushvalue(L, -1);
     record.metatableSlot = domain.StoreInSlot(L);
+}
+
+void InstanceMetatables::PushByVal(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    if (record.type->destroyAt != nullptr) {
+        Push(domain, L, record);
+        return;
+    }
+    if (record.byValMetatableSlot != 0) {
+        domain.PushSlot(L, record.byValMetatableSlot);
+        return;
+    }
+    Build(domain, L, record, false);
+    lua_pushvalue(L, -1);
+    record.byValMetatableSlot = domain.StoreInSlot(L);
 }
 
 void InstanceMetatables::PushMethodsTable(BindingDomain& domain, lua_State* L, TypeRecord& record) {
@@ -497,7 +541,7 @@ void InstanceMetatables::PushMembersTable(BindingDomain& domain, lua_State* L, T
     }
 }
 
-void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record, bool finalized) {
     if (record.isCallable) {
         BuildCallable(L, record);
         return;
@@ -538,9 +582,11 @@ void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& 
     SetRecordClosure(L, record, &BindingEntry::Of<&ToString>, "__tostring");
     BindingEntry::Push<&Equal>(L);
     lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(
-        L, type.isStruct ? &BindingEntry::Of<&StructGc> : &BindingEntry::Of<&BindingUserdata::ByObjGc>);
-    lua_setfield(L, -2, "__gc");
+    if (finalized) {
+        lua_pushcfunction(
+            L, type.isStruct ? &BindingEntry::Of<&StructGc> : &BindingEntry::Of<&BindingUserdata::ByObjGc>);
+        lua_setfield(L, -2, "__gc");
+    }
     if (type.isStruct) {
         BindingEntry::Push<&ByValClose>(L);
         lua_setfield(L, -2, "__close");

@@ -18,9 +18,13 @@ class InstanceMetatables {
 
     // Pushes the metatable of instances of `record`, building it on first use. Raises.
     static void Push(BindingDomain& domain, lua_State* L, TypeRecord& record);
+    // Pushes the metatable of "byval" userdata of the structure of `record`: one without a finalizer when
+    // the structure has nothing to destroy (its payload lives inside the userdata), else Push's.
+    static void PushByVal(BindingDomain& domain, lua_State* L, TypeRecord& record);
 
   private:
-    static void Build(BindingDomain& domain, lua_State* L, TypeRecord& record);
+    // `finalized`: with __gc (every metatable but that of payloads kept inside their userdata).
+    static void Build(BindingDomain& domain, lua_State* L, TypeRecord& record, bool finalized);
     static void BuildCallable(lua_State* L, TypeRecord& record);
     static void PushMethodsTable(BindingDomain& domain, lua_State* L, TypeRecord& record);
     static void PushMembersTable(BindingDomain& domain, lua_State* L, TypeRecord& record);

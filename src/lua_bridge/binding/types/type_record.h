@@ -16,6 +16,9 @@ struct TypeRecord {
     // Slots in the domain's binding table; 0 until built.
     int typeTableSlot = 0;
     int metatableSlot = 0;
+    // Structures with nothing to destroy: the metatable of their "byval" userdata, which carry the payload
+    // inside and need no finalizer.
+    int byValMetatableSlot = 0;
     // The type that instances of this (run-time) type are shown as: itself when scripts may see it,
     // else its nearest visible base; null until resolved.
     TypeRecord* shownAs = nullptr;

@@ -149,9 +149,22 @@ int BindingUserdata::ByObjGc(lua_State* L) {
     return 0;
 }
 
+void BindingUserdata::AbandonPayload(ByValUserdata& byval) noexcept {
+    if (byval.Inline()) {
+        byval.slot.storage = nullptr;
+        return;
+    }
+    byval.header.record->domain->Pages().Abandon(byval.slot);
+}
+
 int BindingUserdata::ByValGc(lua_State* L) {
     ByValUserdata* byval = AsByVal(From(L, 1));
     if (byval == nullptr || byval->Released()) {
+        return 0;
+    }
+    if (byval->Inline()) {
+        // Nothing to destroy: payloads are kept inside only for such structures.
+        byval->slot.storage = nullptr;
         return 0;
     }
     // During the close of the state the domain may already be retired; its pages then still exist.

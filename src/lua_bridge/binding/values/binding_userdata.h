@@ -47,9 +47,14 @@ struct ByObjUserdata {
     bool Alive() const;
 };
 
+// A structure's payload lives in a slot of the domain's pages when the structure has something to destroy
+// (the finalizer gives it back), else inside the userdata itself, after this header (slot.page null): such
+// a userdata needs no finalizer, which costs the collector more than the whole rest of its life.
 struct ByValUserdata {
     UserdataHeader header;
     ByValPages::Slot slot;
+
+    bool Inline() const { return slot.page == nullptr; }
 
     bool Released() const { return slot.storage == nullptr; }
 };
@@ -99,7 +104,12 @@ class BindingUserdata {
     // cannot be made.
     static bool ToValue(UserdataHeader* header, Platform::Value& out) noexcept;
 
-    // Finalizers, shared by every binding metatable of the kind.
+    // Gives the payload back without destroying it (no value was made in it); the userdata then reads as
+    // released.
+    static void AbandonPayload(ByValUserdata& byval) noexcept;
+
+    // Finalizers, shared by every binding metatable of the kind; ByValGc also releases a payload for
+    // __close.
     static int ByObjGc(lua_State* L);
     static int ByValGc(lua_State* L);
 };

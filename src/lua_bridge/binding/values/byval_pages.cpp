@@ -20,6 +20,7 @@ struct ByValPages::Page {
     size_t slotSize = 0;
     size_t position = 0;               // index in its class's page list
     bool hasRoomListed = true;         // listed in its class's withRoom
+    bool usedSinceTrim = true;         // a payload was placed here since the last trim
     uint64_t freeMask = ~uint64_t{0};  // bit set: slot free
     std::array<const Platform::TypeInfo*, SlotsPerPage> types{};
 
@@ -68,7 +69,7 @@ ByValPages::Page* ByValPages::PageWithRoom(int sizeClassIndex) noexcept {
     if (!sizeClass.withRoom.empty()) {
         return sizeClass.withRoom.back();
     }
-    if (pages_ >= s_pageLimit) {
+    if (pages_ >= s_pageLimit && !GiveBackSpares(true)) {
         return nullptr;
     }
     try {
@@ -89,15 +90,24 @@ ByValPages::Page* ByValPages::PageWithRoom(int sizeClassIndex) noexcept {
     return sizeClass.withRoom.back();
 }
 
+bool ByValPages::Fits(const Platform::TypeInfo& type) noexcept {
+    return ClassOf(type.structSize, type.structAlign) >= 0;
+}
+
 ByValPages::Status ByValPages::Allocate(const Platform::TypeInfo& type, Slot& slot) noexcept {
     const int sizeClass = ClassOf(type.structSize, type.structAlign);
     if (sizeClass < 0) {
         return Status::TooLarge;
     }
+    if (--untilTrim_ == 0) {
+        untilTrim_ = TrimEvery;
+        GiveBackSpares(false);
+    }
     Page* page = PageWithRoom(sizeClass);
     if (page == nullptr) {
         return Status::NoPage;
     }
+    page->usedSinceTrim = true;
     const auto index = static_cast<uint32_t>(std::countr_zero(page->freeMask));
     page->freeMask &= ~(uint64_t{1} << index);
     page->types[index] = &type;
@@ -138,9 +148,23 @@ void ByValPages::Abandon(Slot& slot) noexcept {
         sizeClass.withRoom.push_back(page);  // within the reserved capacity
         page->hasRoomListed = true;
     }
-    if (page->Empty() && sizeClass.pages.size() > 1) {
-        GiveBack(page);
+}
+
+bool ByValPages::GiveBackSpares(bool all) noexcept {
+    bool any = false;
+    for (SizeClass& sizeClass : classes_) {
+        // From the back: a page given back is replaced by the last one, which was looked at already.
+        for (size_t i = sizeClass.pages.size(); i-- > 0;) {
+            Page* page = sizeClass.pages[i].get();
+            if (page->Empty() && (all || !page->usedSinceTrim)) {
+                GiveBack(page);
+                any = true;
+            } else {
+                page->usedSinceTrim = false;
+            }
+        }
     }
+    return any;
 }
 
 void ByValPages::GiveBack(Page* page) noexcept {

@@ -1,7 +1,10 @@
 // The storage of "byval" payloads: copies of host structures that scripts hold. Payloads live in slots of
 // fixed size classes, 64 slots to a page, so that a script that makes and drops many small structures
-// (vectors, colours) reuses the same few pages instead of going to the heap for each one. A page that
-// empties is given back, keeping one per class.
+// (vectors, colours) reuses the same few pages instead of going to the heap for each one. Pages that
+// empty stay as spares: the collector frees payloads in bursts, and the next burst of new ones would
+// otherwise take the same pages from the heap again. Every TrimEvery payloads, the spares that no payload
+// used since the last such pass are given back (so memory follows the recent peak, not the all-time one),
+// and all spares are given back before the page limit refuses a payload.
 #pragma once
 
 #include <array>
@@ -22,6 +25,7 @@ class ByValPages {
     // Payloads above this size (or alignment) are refused: scripts hold structures, not buffers.
     static constexpr size_t MaxPayload = 256;
     static constexpr size_t SlotsPerPage = 64;
+    static constexpr size_t TrimEvery = 64 * SlotsPerPage;
 
     enum class Status { Ok, TooLarge, NoPage };
 
@@ -38,6 +42,8 @@ class ByValPages {
     ByValPages(const ByValPages&) = delete;
     ByValPages& operator=(const ByValPages&) = delete;
 
+    // True when payloads of `type` have a size class (Allocate does not refuse them as too large).
+    static bool Fits(const Platform::TypeInfo& type) noexcept;
     // Reserves a slot for a payload of `type` (its size and alignment). Never throws.
     Status Allocate(const Platform::TypeInfo& type, Slot& slot) noexcept;
     // Destroys the payload and gives its slot back; a released slot is left alone.
@@ -69,10 +75,14 @@ class ByValPages {
     static int ClassOf(size_t size, size_t align);
     Page* PageWithRoom(int sizeClass) noexcept;
     void GiveBack(Page* page) noexcept;
+    // Gives back the pages with no payload: all of them, or those unused since the last pass. True when
+    // one was given back.
+    bool GiveBackSpares(bool all) noexcept;
 
     std::array<SizeClass, ClassCount> classes_;
     size_t live_ = 0;
     size_t pages_ = 0;
+    size_t untilTrim_ = TrimEvery;
 };
 
 }  // namespace ZLua

@@ -2,6 +2,7 @@
 #include "lua_bridge/binding/binding_entry.h"
 #include "lua_bridge/binding/binding_messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -11,6 +12,7 @@
 #include "lua_bridge/binding/types/instance_metatables.h"
 #include "lua_bridge/binding/values/binding_userdata.h"
 #include "lua_bridge/binding/values/marshal_crossing.h"
+#include "lua_bridge/binding/values/scalar_conversion.h"
 #include "lua_bridge/binding/zlua_binding.h"
 
 namespace ZLua {
@@ -26,27 +28,6 @@ using Platform::Value;
 constexpr int MarshalBytes = 2;
 constexpr int MarshalOpaque = 3;
 constexpr size_t MaxStringBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max());
-
-struct IntRange {
-    int64_t min;
-    int64_t max;
-};
-
-constexpr IntRange IntRanges[] = {
-    {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},  // Int32
-    {std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()},    // SByte
-    {0, std::numeric_limits<uint8_t>::max()},                                    // Byte
-    {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()},  // Int16
-    {0, std::numeric_limits<uint16_t>::max()},                                   // UInt16
-    {0, std::numeric_limits<uint32_t>::max()},                                   // UInt32
-    {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},  // Int64
-    {0, std::numeric_limits<int64_t>::max()},   // UInt64: bits above stay out
-    {0, std::numeric_limits<uint16_t>::max()},  // Char
-};
-
-IntRange RangeOf(IntType type) {
-    return IntRanges[static_cast<size_t>(type)];
-}
 
 const FieldType& AnyListType() {
     static const FieldType type = [] {
@@ -168,21 +149,19 @@ bool CheckFunction(lua_State* L, int index, const FieldType* type, Value& out) {
 }
 
 bool CheckBool(lua_State* L, int index, int position, Value& out) {
-    if (lua_type(L, index) == LUA_TBOOLEAN) {
-        out = lua_toboolean(L, index) != 0;
+    bool value = false;
+    if (ScalarConversion::ReadBool(L, index, value)) {
+        out = value;
         return true;
     }
     return Refusal::Fail(BindingMessages::ExpectedBoolean, position);
 }
 
 bool CheckInt(lua_State* L, int index, const FieldType& type, int position, Value& out) {
-    if (lua_isinteger(L, index) != 0) {
-        const int64_t n = lua_tointeger(L, index);
-        const IntRange range = RangeOf(type.intType);
-        if (n >= range.min && n <= range.max) {
-            out = n;
-            return true;
-        }
+    int64_t n = 0;
+    if (ScalarConversion::ReadInteger(L, index, type.intType, n)) {
+        out = n;
+        return true;
     }
     if (lua_type(L, index) != LUA_TNUMBER) {
         return FailKind(L, index, type, position);
@@ -190,26 +169,23 @@ bool CheckInt(lua_State* L, int index, const FieldType& type, int position, Valu
     if (lua_isinteger(L, index) == 0) {
         return Refusal::FailText(BindingMessages::NumberOnlyDouble);
     }
-    const int64_t n = lua_tointeger(L, index);
-    const IntRange range = RangeOf(type.intType);
-    if (n < range.min || n > range.max) {
-        try {
-            return Refusal::Fail(BindingMessages::IntegerOutOfRange, n, type.FullName(), range.min, range.max,
-                                 position);
-        } catch (...) {
-            return Refusal::OutOfMemory();
-        }
+    const ScalarConversion::IntRange range = ScalarConversion::RangeOf(type.intType);
+    try {
+        return Refusal::Fail(BindingMessages::IntegerOutOfRange,
+                             static_cast<int64_t>(lua_tointeger(L, index)), type.FullName(), range.min,
+                             range.max, position);
+    } catch (...) {
+        return Refusal::OutOfMemory();
     }
-    out = n;
-    return true;
 }
 
 bool CheckNumber(lua_State* L, int index, const FieldType& type, int position, Value& out) {
-    if (lua_type(L, index) != LUA_TNUMBER) {
-        return FailKind(L, index, type, position);
+    double value = 0;
+    if (ScalarConversion::ReadNumber(L, index, value)) {
+        out = value;
+        return true;
     }
-    out = static_cast<double>(lua_tonumber(L, index));
-    return true;
+    return FailKind(L, index, type, position);
 }
 
 bool CheckString(lua_State* L, int index, Value& out) {
@@ -413,12 +389,8 @@ bool CheckAny(lua_State* L, int index, Value& out) {
 }
 
 int ScoreInt(lua_State* L, int index, const FieldType& type) {
-    if (lua_type(L, index) != LUA_TNUMBER || lua_isinteger(L, index) == 0) {
-        return ValueCrossing::NoFit;
-    }
-    const int64_t n = lua_tointeger(L, index);
-    const IntRange range = RangeOf(type.intType);
-    if (n < range.min || n > range.max) {
+    int64_t n = 0;
+    if (!ScalarConversion::ReadInteger(L, index, type.intType, n)) {
         return ValueCrossing::NoFit;
     }
     switch (type.intType) {
@@ -607,6 +579,28 @@ void PushByteList(lua_State* L, const Platform::ValueList& list) {
     luaL_pushresult(&buffer);
 }
 
+// A new byval userdata of `size` bytes with the metatable on top of the stack, which it replaces there.
+ByValUserdata* NewByVal(lua_State* L, TypeRecord& record, size_t size) {
+    void* memory = lua_newuserdatauv(L, size, 0);
+    auto* byval = new (memory) ByValUserdata{};
+    byval->header.kind = UserdataKind::ByVal;
+    byval->header.record = &record;
+    byval->header.metatable = lua_topointer(L, -2);
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+    return byval;
+}
+
+// The payload right after the header, aligned as the structure needs.
+ByValUserdata* PushInlineStruct(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    const size_t align = std::max<size_t>(record.type->structAlign, 1);
+    InstanceMetatables::PushByVal(domain, L, record);
+    ByValUserdata* byval = NewByVal(L, record, sizeof(ByValUserdata) + align - 1 + record.type->structSize);
+    const auto after = reinterpret_cast<uintptr_t>(byval + 1);
+    byval->slot.storage = reinterpret_cast<void*>((after + align - 1) & ~(uintptr_t{align} - 1));
+    return byval;
+}
+
 bool CopyInto(const TypeInfo& type, void* storage, const void* value) noexcept {
     try {
         type.copyInto(storage, value);
@@ -777,18 +771,12 @@ void ValueCrossing::PushByRule(BindingDomain& domain, lua_State* L, const Value&
 }
 
 void ValueCrossing::PushHostValue(BindingDomain& domain, lua_State* L, const Value& value, const TypeInfo*) {
+    if (ScalarConversion::Push(L, value)) {
+        return;
+    }
     switch (value.index()) {
         case 0:
             lua_pushnil(L);
-            return;
-        case 1:
-            lua_pushboolean(L, std::get<bool>(value) ? 1 : 0);
-            return;
-        case 2:
-            lua_pushinteger(L, static_cast<lua_Integer>(std::get<int64_t>(value)));
-            return;
-        case 3:
-            lua_pushnumber(L, static_cast<lua_Number>(std::get<double>(value)));
             return;
         case 4:
             PushString(L, std::get<std::string>(value));
@@ -854,15 +842,24 @@ void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeIn
     if (type.copyInto == nullptr) {
         Refusal::Raise(L, BindingMessages::UnsupportedKind, static_cast<int>(FieldKind::Struct));
     }
+    ByValUserdata* byval = PushEmptyStruct(domain, L, *record);
+    if (!CopyInto(type, byval->slot.storage, value)) {
+        BindingUserdata::AbandonPayload(*byval);
+        Refusal::RaiseOutOfMemory(L);
+    }
+}
+
+ByValUserdata* ValueCrossing::PushEmptyStruct(BindingDomain& domain, lua_State* L, TypeRecord& record) {
+    const TypeInfo& type = *record.type;
+    if (!ByValPages::Fits(type)) {
+        Refusal::RaiseText(L, BindingMessages::ByValTooLarge);
+    }
+    if (type.destroyAt == nullptr) {
+        return PushInlineStruct(domain, L, record);
+    }
     domain.NoteFinalizable();
-    InstanceMetatables::Push(domain, L, *record);
-    void* memory = lua_newuserdatauv(L, sizeof(ByValUserdata), 0);
-    auto* byval = new (memory) ByValUserdata{};
-    byval->header.kind = UserdataKind::ByVal;
-    byval->header.record = record;
-    byval->header.metatable = lua_topointer(L, -2);
-    lua_insert(L, -2);
-    lua_setmetatable(L, -2);
+    InstanceMetatables::Push(domain, L, record);
+    ByValUserdata* byval = NewByVal(L, record, sizeof(ByValUserdata));
     // The userdata exists (and has its finalizer) before the payload does, so no refusal below can lose
     // a payload.
     ByValPages::Status status = domain.Pages().Allocate(type, byval->slot);
@@ -875,19 +872,11 @@ void ValueCrossing::PushStruct(BindingDomain& domain, lua_State* L, const TypeIn
         case ByValPages::Status::Ok:
             break;
         case ByValPages::Status::TooLarge:
-            domain.ReleaseCollector(L);
             Refusal::RaiseText(L, BindingMessages::ByValTooLarge);
-            break;
         case ByValPages::Status::NoPage:
-            domain.ReleaseCollector(L);
             Refusal::RaiseText(L, BindingMessages::ByValNoPage);
-            break;
     }
-    if (!CopyInto(type, byval->slot.storage, value)) {
-        domain.Pages().Abandon(byval->slot);
-        domain.ReleaseCollector(L);
-        Refusal::RaiseOutOfMemory(L);
-    }
+    return byval;
 }
 
 void ValueCrossing::PushCallable(BindingDomain& domain, lua_State* L,

@@ -8,11 +8,14 @@
 #include <memory>
 
 #include "lua_bridge/binding/binding_domain.h"
+#include "lua_bridge/binding/values/scalar_conversion.h"
 #include "lua_bridge/lua_api.h"
 #include "platform/engine/type_info.h"
 #include "platform/engine/value.h"
 
 namespace ZLua {
+
+struct ByValUserdata;
 
 class ValueCrossing {
   public:
@@ -33,33 +36,36 @@ class ValueCrossing {
     static int ScoreByRule(lua_State* L, int index, const Platform::FieldType& type) noexcept;
     static void PushByRule(BindingDomain& domain, lua_State* L, const Platform::Value& value,
                            const Platform::FieldType& type);
-    // Check, with the common cases (in-range integers, numbers, booleans) inline for the call path.
+    // Check, with booleans and numbers (the common cases of the call path) read inline.
     static bool CheckFast(BindingDomain& domain, lua_State* L, int index, const Platform::FieldType& type,
                           int position, Platform::Value& out) noexcept {
         if (type.marshalAs == 0 && !type.nullable) {
             switch (type.kind) {
-                case Platform::FieldKind::Int:
-                    if (type.intType == Platform::IntType::Int32 && lua_isinteger(L, index) != 0) {
-                        const lua_Integer n = lua_tointeger(L, index);
-                        if (n >= INT32_MIN && n <= INT32_MAX) {
-                            out.emplace<int64_t>(n);
-                            return true;
-                        }
+                case Platform::FieldKind::Int: {
+                    int64_t n = 0;
+                    if (ScalarConversion::ReadInteger(L, index, type.intType, n)) {
+                        out.emplace<int64_t>(n);
+                        return true;
                     }
                     break;
+                }
                 case Platform::FieldKind::Float:
-                case Platform::FieldKind::Double:
-                    if (lua_type(L, index) == LUA_TNUMBER) {
-                        out.emplace<double>(lua_tonumber(L, index));
+                case Platform::FieldKind::Double: {
+                    double d = 0;
+                    if (ScalarConversion::ReadNumber(L, index, d)) {
+                        out.emplace<double>(d);
                         return true;
                     }
                     break;
-                case Platform::FieldKind::Bool:
-                    if (lua_type(L, index) == LUA_TBOOLEAN) {
-                        out.emplace<bool>(lua_toboolean(L, index) != 0);
+                }
+                case Platform::FieldKind::Bool: {
+                    bool b = false;
+                    if (ScalarConversion::ReadBool(L, index, b)) {
+                        out.emplace<bool>(b);
                         return true;
                     }
                     break;
+                }
                 default:
                     break;
             }
@@ -68,7 +74,7 @@ class ValueCrossing {
     }
 
     // Pushes a boolean or a number declared as such (or as any value) at once and returns true; false for
-    // every other value. Such pushes cannot raise: a C function always has room for its result.
+    // every other value.
     static bool PushScalar(lua_State* L, const Platform::FieldType& type,
                            const Platform::Value& value) noexcept {
         if (type.marshalAs != 0 || type.nullable) {
@@ -81,20 +87,7 @@ class ValueCrossing {
             case Platform::FieldKind::Double:
             case Platform::FieldKind::Enum:
             case Platform::FieldKind::Any:
-                break;
-            default:
-                return false;
-        }
-        switch (value.index()) {
-            case 1:
-                lua_pushboolean(L, *std::get_if<bool>(&value) ? 1 : 0);
-                return true;
-            case 2:
-                lua_pushinteger(L, static_cast<lua_Integer>(*std::get_if<int64_t>(&value)));
-                return true;
-            case 3:
-                lua_pushnumber(L, static_cast<lua_Number>(*std::get_if<double>(&value)));
-                return true;
+                return ScalarConversion::Push(L, value);
             default:
                 return false;
         }
@@ -110,6 +103,10 @@ class ValueCrossing {
     // A copy of the structure at `value` in a new "byval" userdata.
     static void PushStruct(BindingDomain& domain, lua_State* L, const Platform::TypeInfo& type,
                            const void* value);
+    // A new "byval" userdata of the structure of `record` whose payload is reserved but holds no value yet:
+    // the caller constructs one in slot.storage, or gives the slot back (ByValPages::Abandon). Raises the
+    // payload refusals.
+    static ByValUserdata* PushEmptyStruct(BindingDomain& domain, lua_State* L, TypeRecord& record);
     static void PushCallable(BindingDomain& domain, lua_State* L,
                              const std::shared_ptr<Platform::Callable>& callable,
                              const std::shared_ptr<const Platform::CallableSignature>& signature);
