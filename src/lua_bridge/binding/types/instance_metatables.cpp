@@ -264,11 +264,9 @@ bool HasStringIndexer(const TypeInfo& type) {
 // payload). Anything they do not take at once goes the full way, which also raises the exact refusal.
 enum class ScalarAccess { NotTaken, Done, Refused };
 
-// The member entry of the string key at index 2 (members table: upvalue 2); null for any other key.
+// The member entry of the key at index 2 (members table, whose keys are names only: upvalue 2); null for
+// any other key.
 const MemberEntry* EntryAt(lua_State* L) noexcept {
-    if (lua_type(L, 2) != LUA_TSTRING) {
-        return nullptr;
-    }
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
     const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
@@ -541,6 +539,20 @@ void InstanceMetatables::PushMembersTable(BindingDomain& domain, lua_State* L, T
     }
 }
 
+void InstanceMetatables::AddMembersToLookup(BindingDomain& domain, lua_State* L) {
+    for (MemberEntry* entry : domain.ScratchMembers()) {
+        const std::string& name = entry->member->name;
+        lua_pushlstring(L, name.data(), name.size());
+        const bool method = lua_rawget(L, -3) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (!method) {
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushlightuserdata(L, entry);
+            lua_rawset(L, -4);
+        }
+    }
+}
+
 void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& record, bool finalized) {
     if (record.isCallable) {
         BuildCallable(L, record);
@@ -570,6 +582,7 @@ void InstanceMetatables::Build(BindingDomain& domain, lua_State* L, TypeRecord& 
         lua_setfield(L, -2, "__newindex");
     } else {
         PushMembersTable(domain, L, record);
+        AddMembersToLookup(domain, L);
         lua_pushvalue(L, -2);
         lua_pushvalue(L, -2);
         lua_pushlightuserdata(L, &record);
@@ -615,14 +628,16 @@ void InstanceMetatables::BuildCallable(lua_State* L, TypeRecord& record) {
 }
 
 int InstanceMetatables::Index(lua_State* L) {
+    // One lookup finds a method (returned as it is) or a member's entry.
     lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) {
+    const int found = lua_rawget(L, lua_upvalueindex(1));
+    if (found != LUA_TNIL && found != LUA_TLIGHTUSERDATA) {
         return 1;
     }
+    const auto* entry = static_cast<const MemberEntry*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     TypeRecord& record = RecordUpvalue(L, 3);
     record.domain->StepIfDue(L);
-    const MemberEntry* entry = EntryAt(L);
     switch (ReadScalar(L, record, entry)) {
         case ScalarAccess::Done:
             return 1;

@@ -1,8 +1,9 @@
 // The metatables of the binding's userdata, one per type and domain, and their metamethods.
 //
 // __index is a C closure whose first upvalue is the table of the type's instance methods (own, bases',
-// extension methods): a method costs one raw get there and is returned at once; only a miss goes on to
-// fields, properties and the indexer. Types whose instances have no fields, properties or indexer get a
+// extension methods) and, under names no method has, its fields' and properties' entries: a method costs
+// one raw get there and is returned at once, a member's entry is found by the same get; only a miss goes on
+// to the indexer. Types whose instances have no fields, properties or indexer get a
 // sealed metatable instead, whose __index is the methods table itself (the VM finds methods without calling
 // into C) and whose __newindex is a table that refuses every write.
 #pragma once
@@ -28,6 +29,9 @@ class InstanceMetatables {
     static void BuildCallable(lua_State* L, TypeRecord& record);
     static void PushMethodsTable(BindingDomain& domain, lua_State* L, TypeRecord& record);
     static void PushMembersTable(BindingDomain& domain, lua_State* L, TypeRecord& record);
+    // Adds the members (on top, in their table) to the methods table below them where no method has the
+    // name: what Index looks up, methods first, in one step.
+    static void AddMembersToLookup(BindingDomain& domain, lua_State* L);
 
     static int Index(lua_State* L);
     static int NewIndex(lua_State* L);

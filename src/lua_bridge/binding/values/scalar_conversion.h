@@ -25,20 +25,7 @@ class ScalarConversion {
     };
 
     // The values of an integer type; UInt64 takes what a script integer can hold without its sign bit.
-    static IntRange RangeOf(Platform::IntType type) noexcept {
-        constexpr IntRange ranges[] = {
-            {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},  // Int32
-            {std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()},    // SByte
-            {0, std::numeric_limits<uint8_t>::max()},                                    // Byte
-            {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()},  // Int16
-            {0, std::numeric_limits<uint16_t>::max()},                                   // UInt16
-            {0, std::numeric_limits<uint32_t>::max()},                                   // UInt32
-            {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},  // Int64
-            {0, std::numeric_limits<int64_t>::max()},                                    // UInt64
-            {0, std::numeric_limits<uint16_t>::max()},                                   // Char
-        };
-        return ranges[static_cast<size_t>(type)];
-    }
+    static IntRange RangeOf(Platform::IntType type) noexcept { return Ranges[static_cast<size_t>(type)]; }
 
     static bool ReadInteger(lua_State* L, int index, Platform::IntType type, int64_t& out) noexcept {
         if (lua_isinteger(L, index) == 0) {
@@ -90,6 +77,20 @@ class ScalarConversion {
         }
         return true;
     }
+
+  private:
+    // By IntType.
+    static constexpr IntRange Ranges[] = {
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},  // Int32
+        {std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()},    // SByte
+        {0, std::numeric_limits<uint8_t>::max()},                                    // Byte
+        {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()},  // Int16
+        {0, std::numeric_limits<uint16_t>::max()},                                   // UInt16
+        {0, std::numeric_limits<uint32_t>::max()},                                   // UInt32
+        {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()},  // Int64
+        {0, std::numeric_limits<int64_t>::max()},                                    // UInt64
+        {0, std::numeric_limits<uint16_t>::max()},                                   // Char
+    };
 };
 
 }  // namespace ZLua
