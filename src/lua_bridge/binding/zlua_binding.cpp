@@ -15,17 +15,21 @@
 //    __tostring is the full name. See types/type_tables.h.
 // 3. Userdata. "byobj" refer to engine objects (weak: a destroyed object is refused, never dangling), host
 //    objects (shared ownership, dropped at __gc) or host callables; one userdata per object and domain
-//    (weak-valued cache by address), so == holds. "byval" carry a structure copy in a payload from the
-//    domain's pages (ByValPages), released at __gc or __close; a released one is refused. Both carry their
-//    kind in a header that is trusted only when the metatable agrees. See values/binding_userdata.h.
-// 4. Instance metatables, one per type and domain: __index is a C closure over the methods table (one raw
-//    get finds a method), then fields, properties, indexer; types without fields, properties or indexer
-//    get a sealed metatable whose __index is the methods table itself. See types/instance_metatables.h.
+//    (weak-valued cache by address), so == holds. "byval" carry a structure copy in a payload: inside the
+//    userdata when the structure has nothing to destroy (no finalizer then), else from the domain's pages
+//    (ByValPages), released at __gc; either is released at __close, and a released one is refused. Both
+//    carry their kind in a header that is trusted only when the metatable agrees. See
+//    values/binding_userdata.h.
+// 4. Instance metatables, one per type and domain: __index is a C closure over one lookup table of the
+//    methods and the fields' and properties' entries (one raw get finds either), then the indexer; types
+//    without fields, properties or indexer get a sealed metatable whose __index is the methods table
+//    itself. See types/instance_metatables.h.
 // 5. Calls. Overload sets (calls/overload_set.h) filter by argument count and score each argument; a single
 //    candidate reports the exact refusal of its first misfit. Arguments go into a small array on the C
-//    stack; a host exception becomes a Lua error with its message. A set of one method of booleans and
-//    numbers is called straight from the stack (calls/scalar_call_plan.h), falling back to the full path for
-//    anything it does not take at once.
+//    stack; a host exception becomes a Lua error with its message. A set of one method of booleans,
+//    numbers and structures is called straight from the stack (calls/scalar_call_plan.h), with structures
+//    passed and returned through payloads and no host heap allocation, falling back to the full path for
+//    anything it does not take at once. Fields and properties of such types have the same straight path.
 // 6. Callables. A script function becomes a ScriptCallable holding a registry reference, released through
 //    the domain's queue; a host callable becomes a callable userdata (__call).
 // 7. Enumerations cross as their numeric values; flag enumerations as any OR of their entries.
@@ -43,8 +47,11 @@
 //     without them is refused as a call of the open method. See calls/generic_method_set.h.
 //
 // The Lua library unwinds errors with longjmp, so each C function does its host work in a noexcept part
-// that records the refusal in the domain and returns, and raises only from a frame with no host object
-// alive. A call's result waits in the domain until that frame pushes it.
+// that records the refusal (refusal.h) and returns, and raises only from a frame with no host object
+// alive. A call's result waits in the domain until that frame pushes it. Every C function of the binding
+// is entered through BindingEntry (binding_entry.h): its refusals are raised there with the position of
+// the calling script line, stray C++ exceptions become refusals, and debug builds check the stack balance.
+// The fixed texts of all refusals are in binding_messages.h.
 #include "lua_bridge/binding/zlua_binding.h"
 
 #include "lua_bridge/binding/binding_domain.h"

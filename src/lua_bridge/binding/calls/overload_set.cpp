@@ -320,37 +320,68 @@ int OverloadSet::CallScalar(lua_State* L) {
     if (lua_gettop(L) - first + 1 != static_cast<int>(plan.count)) {
         return NotScalar;
     }
-    // A structure result gets its payload before anything is read: making it may run a collection, and with
-    // it finalizers that could release an argument's payload or destroy the object.
-    ByValUserdata* payload = nullptr;
-    Platform::ScalarValue result{};
     if (plan.result.kind == ScalarResultKind::Struct) {
-        payload = ValueCrossing::PushEmptyStruct(domain_, L, *scalarResult_);
-        result.p = payload->slot.storage;
+        return CallScalarStruct<Kind>(L);
     }
+    Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
     void* target = nullptr;
+    if (!ReadScalarArgs<Kind>(L, target, args)) {
+        return NotScalar;
+    }
+    Platform::ScalarValue result{};
+    if (!RunScalar(target, args, result)) {
+        return RaiseRecorded;
+    }
+    return ScalarCallPlan::Push(L, plan.result.kind, result);
+}
+
+template <OverloadKind Kind>
+int OverloadSet::CallScalarStruct(lua_State* L) {
+    // The result's payload comes before anything is read: making it may run a collection, and with it
+    // finalizers that could release an argument's payload or destroy the object.
+    ByValUserdata* payload = ValueCrossing::PushEmptyStruct(domain_, L, *scalarResult_);
+    Platform::ScalarValue result{};
+    result.p = payload->slot.storage;
+    Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
+    void* target = nullptr;
+    if (!ReadScalarArgs<Kind>(L, target, args)) {
+        return Discard(L, payload, NotScalar);
+    }
+    if (!RunScalar(target, args, result)) {
+        return Discard(L, payload, RaiseRecorded);
+    }
+    return 1;
+}
+
+template <OverloadKind Kind>
+bool OverloadSet::ReadScalarArgs(lua_State* L, void*& target, Platform::ScalarValue* args) noexcept {
+    const ScalarCallPlan& plan = *scalar_;
+    constexpr int first = Kind == OverloadKind::Static ? 1 : 2;
     if constexpr (Kind == OverloadKind::Instance) {
         target = BindingUserdata::LiveAs(L, 1, owner_, *candidates_.front().declaring);
         if (target == nullptr) {
-            return Discard(L, payload, NotScalar);
+            return false;
         }
     }
-    Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
     for (size_t i = 0; i < plan.count; ++i) {
         if (!ScalarCallPlan::Read(L, first + static_cast<int>(i), plan.args[i], args[i])) {
-            return Discard(L, payload, NotScalar);
+            return false;
         }
     }
+    return true;
+}
+
+bool OverloadSet::RunScalar(void* target, const Platform::ScalarValue* args,
+                            Platform::ScalarValue& result) noexcept {
+    const ScalarCallPlan& plan = *scalar_;
     try {
         plan.call(plan.function, target, args, &result);
+        return true;
     } catch (const std::exception& e) {
-        Refusal::FailText(e.what());
-        return Discard(L, payload, RaiseRecorded);
+        return Refusal::FailText(e.what());
     } catch (...) {
-        Refusal::Fail(BindingMessages::HostCallFailed, owner_.fullName, name_);
-        return Discard(L, payload, RaiseRecorded);
+        return Refusal::Fail(BindingMessages::HostCallFailed, owner_.fullName, name_);
     }
-    return ScalarCallPlan::Push(L, plan.result.kind, result);
 }
 
 int OverloadSet::Discard(lua_State* L, ByValUserdata* payload, int outcome) noexcept {

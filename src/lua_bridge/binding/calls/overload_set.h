@@ -84,6 +84,15 @@ class OverloadSet {
     static int ScalarEntry(lua_State* L);
     template <OverloadKind Kind>
     int CallScalar(lua_State* L);
+    template <OverloadKind Kind>
+    int CallScalarStruct(lua_State* L);
+    // The object (instance methods) and the arguments as the plan reads them; false when one does not fit.
+    template <OverloadKind Kind>
+    [[gnu::always_inline]] inline bool ReadScalarArgs(lua_State* L, void*& target,
+                                                      Platform::ScalarValue* args) noexcept;
+    // Calls the plan's method; false with the host's failure recorded.
+    [[gnu::always_inline]] inline bool RunScalar(void* target, const Platform::ScalarValue* args,
+                                                 Platform::ScalarValue& result) noexcept;
     // Gives back the payload reserved for a structure result (null: none) and returns `outcome`.
     int Discard(lua_State* L, ByValUserdata* payload, int outcome) noexcept;
     // The full path; `skip` leading arguments (type values that closed a generic method) are not the call's.

@@ -34,6 +34,9 @@ std::optional<ScalarArg> ScalarCallPlan::ArgOf(const FieldType& type) {
         case FieldKind::Double:
             return ScalarArg{ScalarArgKind::Number};
         case FieldKind::Int:
+            if (type.intType == Platform::IntType::Int32) {
+                return ScalarArg{ScalarArgKind::Int32};
+            }
             return ScalarArg{ScalarArgKind::Integer, type.intType};
         case FieldKind::Struct:
             if (const Platform::TypeInfo* info = PayloadStruct(type)) {

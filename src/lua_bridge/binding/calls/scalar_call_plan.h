@@ -18,7 +18,8 @@
 
 namespace ZLua {
 
-enum class ScalarArgKind : uint8_t { Integer, Number, Bool, Struct };
+// Int32, the usual integer, is read against constant bounds; Integer against its type's.
+enum class ScalarArgKind : uint8_t { Int32, Integer, Number, Bool, Struct };
 enum class ScalarResultKind : uint8_t { None, Integer, Number, Bool, Struct };
 
 struct ScalarArg {
@@ -51,8 +52,11 @@ struct ScalarCallPlan {
     // The value at `index` when it fits `arg` exactly as the full path would take it (integers within
     // range, numbers, booleans, a live "byval" payload of the structure); false otherwise, with nothing
     // raised.
-    static bool Read(lua_State* L, int index, const ScalarArg& arg, Platform::ScalarValue& out) noexcept {
+    [[gnu::always_inline]] static bool Read(lua_State* L, int index, const ScalarArg& arg,
+                                            Platform::ScalarValue& out) noexcept {
         switch (arg.kind) {
+            case ScalarArgKind::Int32:
+                return ScalarConversion::ReadInteger(L, index, Platform::IntType::Int32, out.i);
             case ScalarArgKind::Integer:
                 return ScalarConversion::ReadInteger(L, index, arg.intType, out.i);
             case ScalarArgKind::Number:

@@ -33,8 +33,9 @@ class InstanceMetatables {
     // name: what Index looks up, methods first, in one step.
     static void AddMembersToLookup(BindingDomain& domain, lua_State* L);
 
-    static int Index(lua_State* L);
-    static int NewIndex(lua_State* L);
+    // The member paths, inlined into their entry wrapper: every field or property access runs them.
+    [[gnu::always_inline]] static inline int Index(lua_State* L);
+    [[gnu::always_inline]] static inline int NewIndex(lua_State* L);
     static int MissingMember(lua_State* L);
     static int RefuseWrite(lua_State* L);
     static int IndexerGetMethod(lua_State* L);

@@ -1,6 +1,8 @@
-// The storage of "byval" payloads: copies of host structures that scripts hold. Payloads live in slots of
-// fixed size classes, 64 slots to a page, so that a script that makes and drops many small structures
-// (vectors, colours) reuses the same few pages instead of going to the heap for each one. Pages that
+// The storage of "byval" payloads of structures that own something (a text, a list): copies of host
+// structures that scripts hold, destroyed when their userdata is collected. (Structures with nothing to
+// destroy carry their payload inside the userdata instead.) Payloads live in slots of fixed size classes,
+// 64 slots to a page, so that a script that makes and drops many small structures reuses the same few
+// pages instead of going to the heap for each one. Pages that
 // empty stay as spares: the collector frees payloads in bursts, and the next burst of new ones would
 // otherwise take the same pages from the heap again. Every TrimEvery payloads, the spares that no payload
 // used since the last such pass are given back (so memory follows the recent peak, not the all-time one),
