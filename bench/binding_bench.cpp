@@ -4,10 +4,11 @@
 // call of a script function through a binding callable against the domain's own function handle.
 //
 // Targets (all checks on): static call <= 1.5x plain C, instance method <= 1.5x, property get/set <= 2x,
-// a structure returned by value <= 2x, no host heap allocation per call for numbers and structures. The run ends with ns per iteration and the ratios. Host heap
-// allocations are counted by the replacement allocator of this program (the VM's own heap is not counted).
-// On a busy machine measure with `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`:
-// the ratios then compare the fastest run of each.
+// a structure returned by value <= 2x, no host heap allocation per call for numbers and structures. The run
+// ends with ns per iteration and the ratios. Host heap allocations are counted by the replacement allocator
+// of this program (the VM's own heap is not counted). On a busy machine measure with
+// `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`: the ratios then compare the
+// fastest run of each.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

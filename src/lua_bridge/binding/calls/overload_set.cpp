@@ -238,10 +238,16 @@ void OverloadSet::PushClosure(lua_State* L) {
     lua_pushlightuserdata(L, this);
     if (!scalar_) {
         BindingEntry::Push<&OverloadSet::Call>(L, 1);
+    } else if (scalar_->result.kind == ScalarResultKind::Struct) {
+        if (kind_ == OverloadKind::Static) {
+            BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Static, true>>(L, 1);
+        } else {
+            BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Instance, true>>(L, 1);
+        }
     } else if (kind_ == OverloadKind::Static) {
-        BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Static>>(L, 1);
+        BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Static, false>>(L, 1);
     } else {
-        BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Instance>>(L, 1);
+        BindingEntry::Push<&OverloadSet::ScalarEntry<OverloadKind::Instance, false>>(L, 1);
     }
 }
 
@@ -251,11 +257,11 @@ int OverloadSet::Call(lua_State* L) {
     return set->FullCall(L, 0);
 }
 
-template <OverloadKind Kind>
+template <OverloadKind Kind, bool StructResult>
 int OverloadSet::ScalarEntry(lua_State* L) {
     auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     set->domain_.StepIfDue(L);
-    const int pushed = set->CallScalar<Kind>(L);
+    const int pushed = StructResult ? set->CallScalarStruct<Kind>(L) : set->CallScalar<Kind>(L);
     if (pushed >= 0) {
         return pushed;
     }
@@ -320,9 +326,6 @@ int OverloadSet::CallScalar(lua_State* L) {
     if (lua_gettop(L) - first + 1 != static_cast<int>(plan.count)) {
         return NotScalar;
     }
-    if (plan.result.kind == ScalarResultKind::Struct) {
-        return CallScalarStruct<Kind>(L);
-    }
     Platform::ScalarValue args[ScalarCallPlan::MaxArgs];
     void* target = nullptr;
     if (!ReadScalarArgs<Kind>(L, target, args)) {
@@ -337,6 +340,10 @@ int OverloadSet::CallScalar(lua_State* L) {
 
 template <OverloadKind Kind>
 int OverloadSet::CallScalarStruct(lua_State* L) {
+    constexpr int first = Kind == OverloadKind::Static ? 1 : 2;
+    if (lua_gettop(L) - first + 1 != static_cast<int>(scalar_->count)) {
+        return NotScalar;
+    }
     // The result's payload comes before anything is read: making it may run a collection, and with it
     // finalizers that could release an argument's payload or destroy the object.
     ByValUserdata* payload = ValueCrossing::PushEmptyStruct(domain_, L, *scalarResult_);

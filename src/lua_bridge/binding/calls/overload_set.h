@@ -80,7 +80,7 @@ class OverloadSet {
     static constexpr int RaiseRecorded = -2;
 
     // The closure of a set with a scalar plan: the plan first, the full call when it does not apply.
-    template <OverloadKind Kind>
+    template <OverloadKind Kind, bool StructResult>
     static int ScalarEntry(lua_State* L);
     template <OverloadKind Kind>
     int CallScalar(lua_State* L);

@@ -54,19 +54,21 @@ struct ScalarCallPlan {
     // raised.
     [[gnu::always_inline]] static bool Read(lua_State* L, int index, const ScalarArg& arg,
                                             Platform::ScalarValue& out) noexcept {
-        switch (arg.kind) {
-            case ScalarArgKind::Int32:
-                return ScalarConversion::ReadInteger(L, index, Platform::IntType::Int32, out.i);
-            case ScalarArgKind::Integer:
-                return ScalarConversion::ReadInteger(L, index, arg.intType, out.i);
-            case ScalarArgKind::Number:
-                return ScalarConversion::ReadNumber(L, index, out.d);
-            case ScalarArgKind::Bool:
-                return ScalarConversion::ReadBool(L, index, out.b);
-            case ScalarArgKind::Struct:
-                return ReadStruct(L, index, *arg.structType, out);
+        // Tested in the order of how common the kinds are, without a jump table: the usual call takes one
+        // branch per argument.
+        if (arg.kind == ScalarArgKind::Int32) {
+            return ScalarConversion::ReadInteger(L, index, Platform::IntType::Int32, out.i);
         }
-        return false;
+        if (arg.kind == ScalarArgKind::Number) {
+            return ScalarConversion::ReadNumber(L, index, out.d);
+        }
+        if (arg.kind == ScalarArgKind::Bool) {
+            return ScalarConversion::ReadBool(L, index, out.b);
+        }
+        if (arg.kind == ScalarArgKind::Integer) {
+            return ScalarConversion::ReadInteger(L, index, arg.intType, out.i);
+        }
+        return ReadStruct(L, index, *arg.structType, out);
     }
 
     // Pushes a result of booleans and numbers and returns how many values that is (0 for None). A

@@ -506,7 +506,10 @@ void InstanceMetatables::PushByVal(BindingDomain& domain, lua_State* L, TypeReco
 
 void InstanceMetatables::PushMethodsTable(BindingDomain& domain, lua_State* L, TypeRecord& record) {
     const std::vector<OverloadSet*>& sets = domain.ScratchSets();
-    lua_createtable(L, 0, static_cast<int>(sets.size()) + 2);
+    // Room for twice what goes in (methods, the indexer's accessors, members' entries): a lookup then
+    // rarely walks a collision chain.
+    const size_t entries = sets.size() + 2 + domain.ScratchMembers().size();
+    lua_createtable(L, 0, static_cast<int>(2 * entries));
     for (OverloadSet* set : sets) {
         lua_pushlstring(L, set->Name().data(), set->Name().size());
         set->PushClosure(L);
