@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 namespace ZLua {
 namespace {
@@ -177,8 +178,7 @@ int64_t ZLuaArraysInstance::Length() const {
 
 void ZLuaArraysInstance::CheckDimension(int64_t dimension) const {
     if (dimension < 0 || dimension >= Rank()) {
-        throw System::ArgumentOutOfRangeException(
-            fmt::format("zlua: array index out of range: {}", dimension));
+        throw System::ArgumentOutOfRangeException(fmt::format(BindingMessages::IndexOutOfRange, dimension));
     }
 }
 
@@ -202,27 +202,25 @@ int32_t ZLuaArraysInstance::GetUpperBound(int64_t dimension) const {
 size_t ZLuaArraysInstance::FlatIndex(std::span<const Value> indexes) const {
     const size_t rank = static_cast<size_t>(Rank());
     if (indexes.size() != rank) {
-        throw System::ArgumentException(fmt::format("zlua: expected {} index argument(s)", rank));
+        throw System::ArgumentException(fmt::format(BindingMessages::IndexCount, rank));
     }
     std::array<int64_t, ZLuaArraysRegistry::MaxRank> at{};
     for (size_t i = 0; i < rank; ++i) {
         if (!ToIndex(indexes[i], at[i])) {
-            throw System::ArgumentException(rank == 1 ? "zlua: expected integer index"
-                                                      : "zlua: expected integer indices");
+            throw System::ArgumentException(rank == 1 ? BindingMessages::IntegerIndex
+                                                      : BindingMessages::IntegerIndices);
         }
     }
     size_t flat = 0;
     for (size_t i = 0; i < rank; ++i) {
         if (at[i] < Int32Min || at[i] > Int32Max) {
-            throw System::ArgumentOutOfRangeException(
-                fmt::format("zlua: array index out of int32 range: {}", at[i]));
+            throw System::ArgumentOutOfRangeException(fmt::format(BindingMessages::IndexOutOfInt32, at[i]));
         }
         const int64_t lower = IsSzArray() ? 0 : lowerBounds_[i];
         const int64_t length = IsSzArray() ? static_cast<int64_t>(items_->items.size()) : lengths_[i];
         const int64_t offset = at[i] - lower;
         if (offset < 0 || offset >= length) {
-            throw System::ArgumentOutOfRangeException(
-                fmt::format("zlua: array index out of range: {}", at[i]));
+            throw System::ArgumentOutOfRangeException(fmt::format(BindingMessages::IndexOutOfRange, at[i]));
         }
         flat = flat * static_cast<size_t>(length) + static_cast<size_t>(offset);
     }

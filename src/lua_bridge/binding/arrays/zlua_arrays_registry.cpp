@@ -9,6 +9,7 @@
 
 #include "base/exceptions.h"
 #include "lua_bridge/binding/arrays/zlua_arrays_instance.h"
+#include "lua_bridge/binding/binding_messages.h"
 
 namespace ZLua {
 namespace {
@@ -82,7 +83,7 @@ Platform::MethodInfo DimensionMethod(std::string name, int32_t (ZLuaArraysInstan
     method.invoke = [query](void* self, std::span<const Value> args) -> Value {
         const auto* dimension = std::get_if<int64_t>(&args[0]);
         if (dimension == nullptr) {
-            throw System::ArgumentException("zlua: expected integer index");
+            throw System::ArgumentException(BindingMessages::IntegerIndex);
         }
         return static_cast<int64_t>((Self(self).*query)(*dimension));
     };

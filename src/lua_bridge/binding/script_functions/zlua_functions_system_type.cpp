@@ -10,6 +10,7 @@
 
 #include "base/exceptions.h"
 #include "lua_bridge/binding/arrays/zlua_arrays_registry.h"
+#include "lua_bridge/binding/binding_messages.h"
 #include "lua_bridge/binding/script_functions/zlua_functions_type_map.h"
 
 namespace ZLua {
@@ -70,7 +71,7 @@ Platform::MethodInfo Method(std::string name, std::vector<Platform::FieldType> p
 const TypeInfo& ArgType(std::span<const Value> args) {
     const TypeInfo* type = ZLuaFunctionsSystemType::Named(args[0]);
     if (type == nullptr) {
-        throw System::ArgumentNullException("zlua: System.Type expected");
+        throw System::ArgumentNullException(BindingMessages::SystemTypeExpected);
     }
     return *type;
 }
@@ -118,7 +119,7 @@ TypeInfo Describe() {
                                       const ZLuaArraysRegistry::Entry* array = ZLuaArraysRegistry::Find(t);
                                       if (array == nullptr) {
                                           throw System::ArgumentException(
-                                              fmt::format("zlua: type is not an array: {}", t.fullName));
+                                              fmt::format(BindingMessages::NotAnArrayType, t.fullName));
                                       }
                                       return Value(static_cast<int64_t>(array->rank));
                                   }));

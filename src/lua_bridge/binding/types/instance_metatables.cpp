@@ -117,8 +117,8 @@ bool ReadMember(BindingDomain& domain, lua_State* L, const TypeRecord& record,
     }
     const Platform::MemberInfo& member = *entry.member;
     if (!member.CanRead()) {
-        return Refusal::FailText(member.isField ? "zlua: field is write-only"
-                                                : "zlua: property has no getter");
+        return Refusal::FailText(member.isField ? BindingMessages::FieldWriteOnly
+                                                : BindingMessages::PropertyNoGetter);
     }
     // A malformed annotation is refused before the host is asked for the value.
     if (MarshalCrossing::Applies(member.type) && !AnnotationHolds(entry)) {
