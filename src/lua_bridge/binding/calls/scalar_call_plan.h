@@ -95,12 +95,8 @@ struct ScalarCallPlan {
   private:
     static bool ReadStruct(lua_State* L, int index, const Platform::TypeInfo& type,
                            Platform::ScalarValue& out) noexcept {
-        const ByValUserdata* value = BindingUserdata::AsByVal(BindingUserdata::From(L, index));
-        if (value == nullptr || value->header.record->type != &type || value->Released()) {
-            return false;
-        }
-        out.p = value->slot.storage;
-        return true;
+        out.p = BindingUserdata::PayloadOf(L, index, type);
+        return out.p != nullptr;
     }
 };
 

@@ -100,6 +100,12 @@ class BindingUserdata {
     // paths use it and leave the refusals to the full path.
     static void* LiveAs(lua_State* L, int index, const Platform::TypeInfo& owner,
                         const Platform::TypeInfo& declaring) noexcept;
+    // The payload of a live "byval" userdata of the structure `type` at `index`, or null for anything else.
+    // The one taking of a structure by value, on the full path and the straight ones. Never raises.
+    static void* PayloadOf(lua_State* L, int index, const Platform::TypeInfo& type) noexcept {
+        ByValUserdata* value = AsByVal(From(L, index));
+        return value != nullptr && value->header.record->type == &type ? value->slot.storage : nullptr;
+    }
     // The host value the userdata carries (structures: a fresh copy). False when it is gone or the copy
     // cannot be made.
     static bool ToValue(UserdataHeader* header, Platform::Value& out) noexcept;

@@ -297,10 +297,23 @@ bool CheckObject(lua_State* L, int index, const FieldType& type, int position, V
     return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
 }
 
+bool CopyToValue(const TypeInfo& type, const void* payload, Value& out) noexcept {
+    try {
+        out = type.copyToRef(payload);
+        return true;
+    } catch (...) {
+        return Refusal::OutOfMemory();
+    }
+}
+
 bool CheckStruct(lua_State* L, int index, const FieldType& type, int position, Value& out) {
     const TypeInfo* target = type.Type();
     if (target == nullptr || target->copyToRef == nullptr) {
         return Refusal::Fail(BindingMessages::UnsupportedKind, static_cast<int>(type.kind));
+    }
+    // The taking that the straight paths make, then the refusal of what it does not take.
+    if (const void* payload = BindingUserdata::PayloadOf(L, index, *target)) {
+        return CopyToValue(*target, payload, out);
     }
     if (lua_type(L, index) != LUA_TUSERDATA) {
         return FailKind(L, index, type, position);
@@ -323,10 +336,8 @@ bool CheckStruct(lua_State* L, int index, const FieldType& type, int position, V
         return Refusal::Fail(BindingMessages::UserdataToStruct, header->record->type->fullName,
                              target->fullName);
     }
-    if (BindingUserdata::LiveSelf(*header) == nullptr) {
-        return false;
-    }
-    return BindingUserdata::ToValue(header, out) || Refusal::OutOfMemory();
+    BindingUserdata::LiveSelf(*header);  // released: the refusal
+    return false;
 }
 
 bool CheckCallable(lua_State* L, int index, const FieldType& type, Value& out) {
