@@ -371,7 +371,7 @@ bool OverloadSet::ReadScalarArgs(lua_State* L, void*& target, Platform::ScalarVa
         }
     }
     for (size_t i = 0; i < plan.count; ++i) {
-        if (!ScalarCallPlan::Read(L, first + static_cast<int>(i), plan.args[i], args[i])) {
+        if (!plan.ReadArg(L, first + static_cast<int>(i), i, args[i])) {
             return false;
         }
     }

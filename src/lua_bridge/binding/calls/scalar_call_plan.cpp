@@ -86,7 +86,9 @@ std::optional<ScalarCallPlan> ScalarCallPlan::For(const Platform::MethodInfo& me
         if (!arg || method.params[i].defaultValue) {
             return std::nullopt;
         }
-        plan.args[i] = *arg;
+        plan.kinds[i] = arg->kind;
+        plan.intTypes[i] = arg->intType;
+        plan.structTypes[i] = arg->structType;
     }
     const std::optional<ScalarResult> result = ResultOf(method.result);
     if (!result) {

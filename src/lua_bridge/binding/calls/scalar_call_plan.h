@@ -39,7 +39,10 @@ struct ScalarCallPlan {
     Platform::ScalarCall call = nullptr;
     void* function = nullptr;
     size_t count = 0;
-    std::array<ScalarArg, MaxArgs> args{};
+    // The arguments' forms, by kind first: a call reads one byte per argument to know its kind.
+    std::array<ScalarArgKind, MaxArgs> kinds{};
+    std::array<Platform::IntType, MaxArgs> intTypes{};
+    std::array<const Platform::TypeInfo*, MaxArgs> structTypes{};
     ScalarResult result;
 
     // The plan for `method` when every parameter and the result have a planned form and no parameter
@@ -69,6 +72,25 @@ struct ScalarCallPlan {
             return ScalarConversion::ReadInteger(L, index, arg.intType, out.i);
         }
         return ReadStruct(L, index, *arg.structType, out);
+    }
+
+    // As Read, for argument `i` of the plan.
+    [[gnu::always_inline]] bool ReadArg(lua_State* L, int index, size_t i,
+                                        Platform::ScalarValue& out) const noexcept {
+        const ScalarArgKind kind = kinds[i];
+        if (kind == ScalarArgKind::Int32) {
+            return ScalarConversion::ReadInteger(L, index, Platform::IntType::Int32, out.i);
+        }
+        if (kind == ScalarArgKind::Number) {
+            return ScalarConversion::ReadNumber(L, index, out.d);
+        }
+        if (kind == ScalarArgKind::Bool) {
+            return ScalarConversion::ReadBool(L, index, out.b);
+        }
+        if (kind == ScalarArgKind::Integer) {
+            return ScalarConversion::ReadInteger(L, index, intTypes[i], out.i);
+        }
+        return ReadStruct(L, index, *structTypes[i], out);
     }
 
     // Pushes a result of booleans and numbers and returns how many values that is (0 for None). A
