@@ -4,10 +4,11 @@
 // call of a script function through a binding callable against the domain's own function handle.
 //
 // Targets (all checks on): static call <= 1.5x plain C, instance method <= 1.5x, property get/set <= 2x,
-// no host heap allocation per call for numbers. The run ends with ns per iteration and the ratios. Host heap
-// allocations are counted by the replacement allocator of this program (the VM's own heap is not counted).
-// On a busy machine measure with `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`:
-// the ratios then compare the fastest run of each.
+// a structure returned by value <= 2x, no host heap allocation per call for numbers and structures. The run
+// ends with ns per iteration and the ratios. Host heap allocations are counted by the replacement allocator
+// of this program (the VM's own heap is not counted). On a busy machine measure with
+// `--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true`: the ratios then compare the
+// fastest run of each.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -275,7 +276,7 @@ void RunLoop(benchmark::State& state, const char* name, const std::string& chunk
     state.SetLabel(name);
     // Each run makes its object once; what must not happen is an allocation per iteration.
     if (mustNotAllocate && static_cast<double>(allocations) > 16.0 * static_cast<double>(loops)) {
-        state.SkipWithError("a call with numbers allocated on the host heap");
+        state.SkipWithError("a call with numbers or structures allocated on the host heap");
     }
 }
 
@@ -344,7 +345,7 @@ void StructReturnBound(benchmark::State& state) {
     RunLoop(state, "struct return bound",
             "function(n) local b, acc = Bench.Body(), 0 for i = 1, n do acc = acc + b:Position().y end "
             "return acc end",
-            false);
+            true);
 }
 BENCHMARK(StructReturnBound)->Unit(benchmark::kMillisecond);
 

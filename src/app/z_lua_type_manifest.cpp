@@ -14,7 +14,7 @@
 #include "compliance/geovant_result_script_type.h"
 #include "compliance/kyc_script_type.h"
 #include "compliance/location_script_type.h"
-#include "lua_bridge/binding/generic_type_definitions.h"
+#include "lua_bridge/binding/types/generic_type_definitions.h"
 #include "lua_bridge/g_lua_env_script_type.h"
 #include "network/network_manager.h"
 #include "network/vpn_script_type.h"

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "compliance/geovant_result_script_type.h"
-#include "lua_bridge/binding/script_callable.h"
+#include "lua_bridge/binding/calls/script_callable.h"
 #include "lua_bridge/g_lua_env.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/type_builder.h"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
+#include "lua_bridge/binding/binding_messages.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/bl_struct.h"
 #include "lua_bridge/lua_ref_release_queue.h"
@@ -380,7 +381,7 @@ void LuaDomain::Build() {
 
 void LuaDomain::ReserveStack(int slots) {
     if (lua_checkstack(state_.get(), slots) == 0) {
-        throw ZLuaException("ZLua: the Lua stack cannot grow for this call.");
+        throw ZLuaException(BindingMessages::StackCannotGrow);
     }
 }
 
@@ -431,7 +432,7 @@ void LuaDomain::ReleaseReferences(const std::vector<LuaPendingRef>& refs) {
 void LuaDomain::PushHandlerAndFunction(int refIndex) {
     lua_State* L = state_.get();
     if (!PushHandlerRaw(L, handlerKeyRef_)) {
-        throw System::InvalidOperationException("Lua global '__zluaErrorHandler' is not available.");
+        throw System::InvalidOperationException(BindingMessages::HandlerMissing);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, refIndex);
 }
@@ -444,7 +445,7 @@ int LuaDomain::CallPacked(int refIndex, ArgsPusher pusher, const void* packed, i
     lua_pushlightuserdata(L, &call);
     const int status = lua_pcall(L, 1, resultCount, 0);
     if (call.handlerMissing) {
-        throw System::InvalidOperationException("Lua global '__zluaErrorHandler' is not available.");
+        throw System::InvalidOperationException(BindingMessages::HandlerMissing);
     }
     return status;
 }

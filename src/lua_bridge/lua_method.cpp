@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
+#include "lua_bridge/binding/binding_messages.h"
 #include "platform/engine/debug.h"
 
 namespace ZLua {
@@ -32,8 +33,7 @@ bool LuaMethod::CheckCallable(const LuaDomain& domain) const {
                 fmt::format("[ZLua] stale delegate after domain Reset, skipped: {}", name_));
             return false;
         }
-        throw System::InvalidOperationException(
-            "ZLua domain was Reset; discard old GetFunction delegates and re-bind.");
+        throw System::InvalidOperationException(BindingMessages::DomainWasReset);
     }
     if (IsDisposed()) {
         // Its reference may already belong to another function of the domain.

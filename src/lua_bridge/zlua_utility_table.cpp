@@ -2,30 +2,40 @@
 
 #include <string>
 
+#include "lua_bridge/binding/binding_entry.h"
+#include "lua_bridge/binding/binding_messages.h"
+
 namespace ZLua {
 namespace {
 
 int RefuseHostFunction(lua_State* L) {
-    return luaL_error(L, "zlua.%s is not available: no host types are bound to scripts in this build",
-                      lua_tostring(L, lua_upvalueindex(1)));
+    return BindingEntry::Refuse(BindingMessages::NoHostTypes, lua_tostring(L, lua_upvalueindex(1)));
 }
 
 // Forwards to the "__zlua_" global at call time, so that a binding installed later takes over.
 int Forward(lua_State* L) {
+    const int argc = lua_gettop(L);
+    if (lua_checkstack(L, argc + 2) == 0) {
+        return BindingEntry::RefuseText(BindingMessages::StackOverflow);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     if (lua_type(L, -1) != LUA_TTABLE) {
-        return luaL_error(L, "zlua: the global table is gone");
+        lua_pop(L, 1);
+        return BindingEntry::RefuseText(BindingMessages::GlobalsGone);
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_rawget(L, -2);
+    lua_remove(L, -2);
     if (lua_isnil(L, -1)) {
-        return luaL_error(L, "zlua.%s is not available: the global '%s' was removed",
-                          lua_tostring(L, lua_upvalueindex(2)), lua_tostring(L, lua_upvalueindex(1)));
+        lua_pop(L, 1);
+        return BindingEntry::Refuse(BindingMessages::ForwardRemoved, lua_tostring(L, lua_upvalueindex(2)),
+                                    lua_tostring(L, lua_upvalueindex(1)));
     }
-    lua_replace(L, -2);
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    for (int i = 1; i <= argc; ++i) {
+        lua_pushvalue(L, i);
+    }
+    lua_call(L, argc, LUA_MULTRET);
+    return lua_gettop(L) - argc;
 }
 
 void PushGlobalName(lua_State* L, std::string_view name) {
@@ -41,7 +51,7 @@ void ZLuaUtilityTable::InstallHostFunctions(lua_State* L) {
     for (const std::string_view name : FunctionNames) {
         PushGlobalName(L, name);
         lua_pushlstring(L, name.data(), name.size());
-        lua_pushcclosure(L, &RefuseHostFunction, 1);
+        BindingEntry::Push<&RefuseHostFunction>(L, 1);
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
@@ -54,7 +64,7 @@ void ZLuaUtilityTable::InstallTable(lua_State* L) {
         lua_pushlstring(L, name.data(), name.size());
         PushGlobalName(L, name);
         lua_pushvalue(L, -2);
-        lua_pushcclosure(L, &Forward, 2);
+        BindingEntry::Push<&Forward>(L, 2);
         lua_rawset(L, -3);
     }
     lua_createtable(L, 0, static_cast<int>(TypeNames.size()));

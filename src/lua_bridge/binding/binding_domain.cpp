@@ -1,8 +1,11 @@
 #include "lua_bridge/binding/binding_domain.h"
 
+#include "lua_bridge/binding/binding_entry.h"
 #include "lua_bridge/binding/binding_keys.h"
-#include "lua_bridge/binding/overload_set.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/calls/overload_set.h"
+#include "lua_bridge/binding/refusal.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 namespace {
@@ -69,13 +72,13 @@ BindingDomain& BindingDomain::Install(lua_State* L) {
     auto* anchor = static_cast<Anchor*>(lua_newuserdatauv(L, sizeof(Anchor), 0));
     anchor->domain = nullptr;
     lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, &AnchorGc);
+    BindingEntry::Push<&AnchorGc>(L);
     lua_setfield(L, -2, "__gc");
     lua_setmetatable(L, -2);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &BindingKeys::Domain);
     BindingDomain* domain = NewDomain(L);
     if (domain == nullptr) {
-        luaL_error(L, "zlua: not enough memory for the host-type binding");
+        Refusal::RaiseText(L, BindingMessages::NoMemoryForBinding);
     }
     anchor->domain = domain;
     domain->CreateTables(L);
@@ -113,7 +116,7 @@ BindingDomain* BindingDomain::Find(lua_State* L) noexcept {
 BindingDomain& BindingDomain::Check(lua_State* L) {
     BindingDomain* domain = Find(L);
     if (domain == nullptr) {
-        luaL_error(L, "zlua: the host-type binding is not installed in this state");
+        Refusal::RaiseText(L, BindingMessages::NotInstalled);
     }
     return *domain;
 }
@@ -243,15 +246,6 @@ MemberEntry* BindingDomain::AddMemberEntry(const Platform::MemberInfo& member,
     return memberEntries_.back().get();
 }
 
-bool BindingDomain::FailText(std::string_view text) noexcept {
-    try {
-        error_.assign(text);
-    } catch (...) {
-        error_.assign("not enough memory");
-    }
-    return false;
-}
-
 void BindingDomain::PushPending(lua_State* L) {
     // Scalars own nothing: pushed as they are, and left in place.
     if (pendingType_ != nullptr && ValueCrossing::PushScalar(L, *pendingType_, pendingResult_)) {
@@ -271,15 +265,6 @@ void BindingDomain::PushPending(lua_State* L) {
     }
     pendingResult_ = std::monostate{};
     ReleaseCollector(L);
-}
-
-void BindingDomain::Raise(lua_State* L) {
-    ReleaseCollector(L);
-    luaL_where(L, 1);
-    lua_pushlstring(L, error_.data(), error_.size());
-    lua_concat(L, 2);
-    lua_error(L);
-    __builtin_unreachable();
 }
 
 }  // namespace ZLua

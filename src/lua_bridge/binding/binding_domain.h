@@ -1,6 +1,6 @@
 // The binding's state in one Lua domain: the type records, overload sets and member entries that the
-// domain's closures point to, the pages of by-value payloads, the table of the binding's Lua objects, and
-// the text of the refusal being raised. Main thread only.
+// domain's closures point to, the pages of by-value payloads and the table of the binding's Lua objects.
+// Main thread only.
 //
 // Lifetime: the state is owned here (not by the Lua heap) and anchored in the registry by a small userdata.
 // When the state closes, the anchor's finalizer retires the domain instead of destroying it, so closures
@@ -17,10 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fmt/format.h>
-
-#include "lua_bridge/binding/byval_pages.h"
-#include "lua_bridge/binding/type_record.h"
+#include "lua_bridge/binding/types/type_record.h"
+#include "lua_bridge/binding/values/byval_pages.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_api.h"
 
@@ -77,21 +75,6 @@ class BindingDomain {
     int ObjectCacheSlot() const { return objectCacheSlot_; }
     int NamespaceCacheSlot() const { return namespaceCacheSlot_; }
     int HandlerNameSlot() const { return handlerNameSlot_; }
-
-    // Records the refusal; always returns false so that callers can `return domain.Fail(...)`.
-    template <typename... A>
-    bool Fail(fmt::format_string<A...> format, A&&... args) noexcept {
-        try {
-            error_ = fmt::format(format, std::forward<A>(args)...);
-        } catch (...) {
-            error_.assign("not enough memory");
-        }
-        return false;
-    }
-    bool FailText(std::string_view text) noexcept;
-    const std::string& ErrorText() const { return error_; }
-    // Raises the recorded refusal, with the position of the calling script line in front.
-    [[noreturn]] void Raise(lua_State* L);
 
     // A result waiting to be pushed once the frame that produced it has returned (no host object may be
     // alive in a frame that can raise). Either by declared type or, for constructors, by the owner type.
@@ -155,7 +138,6 @@ class BindingDomain {
     int objectCacheSlot_ = 0;
     int namespaceCacheSlot_ = 0;
     int handlerNameSlot_ = 0;
-    std::string error_;
     std::string nameBuffer_;
     size_t finalizable_ = 0;
     bool collectorHeld_ = false;

@@ -12,46 +12,55 @@
 //    replace them for its domain, as in any module table); enumeration values and nested types are
 //    resolved once and cached behind the metatable, and cannot be replaced; static fields and properties
 //    are read on every access; writes go through __newindex with the access messages; __call constructs;
-//    __tostring is the full name. See type_tables.h.
+//    __tostring is the full name. See types/type_tables.h.
 // 3. Userdata. "byobj" refer to engine objects (weak: a destroyed object is refused, never dangling), host
 //    objects (shared ownership, dropped at __gc) or host callables; one userdata per object and domain
-//    (weak-valued cache by address), so == holds. "byval" carry a structure copy in a payload from the
-//    domain's pages (ByValPages), released at __gc or __close; a released one is refused. Both carry their
-//    kind in a header that is trusted only when the metatable agrees. See binding_userdata.h.
-// 4. Instance metatables, one per type and domain: __index is a C closure over the methods table (one raw
-//    get finds a method), then fields, properties, indexer; types without fields, properties or indexer
-//    get a sealed metatable whose __index is the methods table itself. See instance_metatables.h.
-// 5. Calls. Overload sets (overload_set.h) filter by argument count and score each argument; a single
+//    (weak-valued cache by address), so == holds. "byval" carry a structure copy in a payload: inside the
+//    userdata when the structure has nothing to destroy (no finalizer then), else from the domain's pages
+//    (ByValPages), released at __gc; either is released at __close, and a released one is refused. Both
+//    carry their kind in a header that is trusted only when the metatable agrees. See
+//    values/binding_userdata.h.
+// 4. Instance metatables, one per type and domain: __index is a C closure over one lookup table of the
+//    methods and the fields' and properties' entries (one raw get finds either), then the indexer; types
+//    without fields, properties or indexer get a sealed metatable whose __index is the methods table
+//    itself. See types/instance_metatables.h.
+// 5. Calls. Overload sets (calls/overload_set.h) filter by argument count and score each argument; a single
 //    candidate reports the exact refusal of its first misfit. Arguments go into a small array on the C
-//    stack; a host exception becomes a Lua error with its message. A set of one method of booleans and
-//    numbers is called straight from the stack (scalar_call_plan.h), falling back to the full path for
-//    anything it does not take at once.
+//    stack; a host exception becomes a Lua error with its message. A set of one method of booleans,
+//    numbers and structures is called straight from the stack (calls/scalar_call_plan.h), with structures
+//    passed and returned through payloads and no host heap allocation, falling back to the full path for
+//    anything it does not take at once. Fields and properties of such types have the same straight path.
 // 6. Callables. A script function becomes a ScriptCallable holding a registry reference, released through
 //    the domain's queue; a host callable becomes a callable userdata (__call).
 // 7. Enumerations cross as their numeric values; flag enumerations as any OR of their entries.
 // 8. Byte arrays (Bytes, or lists marshalled as Bytes) cross as Lua strings of the same bytes.
 // 9. Marshal annotations (on a parameter, a result, a field or property, or a whole type) change how a
-//    value crosses (marshal_crossing.h): Table as a Lua table keyed by the listed members ("?" marks an
-//    optional one; nullable values only here), UnpackedValues as one script value per member (parameters
-//    and results only; counts and positions of a call are then in script values, marshal_call_plan.h),
+//    value crosses (values/marshal_crossing.h): Table as a Lua table keyed by the listed members ("?" marks
+//    an optional one; nullable values only here), UnpackedValues as one script value per member (parameters
+//    and results only; counts and positions of a call are then in script values, calls/marshal_call_plan.h),
 //    UserData as a userdata sharing the host's value, ActualTypeUserData typed by the object's run-time
 //    type, OpaqueValue as a handle. A malformed annotation is refused with its message at first use.
 // 10. Generics. An open definition (TypeInfo::genericArity) closes through its hook to the closed type
 //     the host already has (zlua.make_generic_type gives that type's own table). An open generic method
 //     (MethodInfo::genericArity) is no overload candidate: zlua.inflate, or a call whose leading
 //     arguments are System.Type values, closes it into a method kept per domain and calls that; a call
-//     without them is refused as a call of the open method. See generic_method_set.h.
+//     without them is refused as a call of the open method. See calls/generic_method_set.h.
 //
 // The Lua library unwinds errors with longjmp, so each C function does its host work in a noexcept part
-// that records the refusal in the domain and returns, and raises only from a frame with no host object
-// alive. A call's result waits in the domain until that frame pushes it.
+// that records the refusal (refusal.h) and returns, and raises only from a frame with no host object
+// alive. A call's result waits in the domain until that frame pushes it. Every C function of the binding
+// is entered through BindingEntry (binding_entry.h): its refusals are raised there with the position of
+// the calling script line, stray C++ exceptions become refusals, and debug builds check the stack balance.
+// The fixed texts of all refusals are in binding_messages.h.
 #include "lua_bridge/binding/zlua_binding.h"
 
 #include "lua_bridge/binding/binding_domain.h"
-#include "lua_bridge/binding/binding_userdata.h"
-#include "lua_bridge/binding/script_callable.h"
-#include "lua_bridge/binding/type_tables.h"
-#include "lua_bridge/binding/value_crossing.h"
+#include "lua_bridge/binding/binding_messages.h"
+#include "lua_bridge/binding/calls/script_callable.h"
+#include "lua_bridge/binding/refusal.h"
+#include "lua_bridge/binding/types/type_tables.h"
+#include "lua_bridge/binding/values/binding_userdata.h"
+#include "lua_bridge/binding/values/value_crossing.h"
 
 namespace ZLua {
 
@@ -82,7 +91,7 @@ Platform::Value ZLuaBinding::CheckValue(lua_State* L, int index, const Platform:
             return value;
         }
     }
-    domain.Raise(L);
+    Refusal::Raise(L);
 }
 
 int ZLuaBinding::MatchScore(lua_State* L, int index, const Platform::FieldType& type) {
@@ -93,7 +102,7 @@ void ZLuaBinding::PushTypeTable(lua_State* L, const Platform::TypeInfo& type) {
     BindingDomain& domain = BindingDomain::Check(L);
     TypeRecord* record = domain.Record(type);
     if (record == nullptr) {
-        luaL_error(L, "not enough memory");
+        Refusal::RaiseOutOfMemory(L);
     }
     TypeTables::Push(domain, L, *record);
 }
@@ -105,7 +114,7 @@ const Platform::TypeInfo* ZLuaBinding::ToTypeTable(lua_State* L, int index) {
 const Platform::TypeInfo& ZLuaBinding::CheckTypeTable(lua_State* L, int index) {
     const Platform::TypeInfo* type = TypeTables::From(L, index);
     if (type == nullptr) {
-        luaL_error(L, "zlua: type table expected");
+        Refusal::RaiseText(L, BindingMessages::TypeTableExpected);
     }
     return *type;
 }
@@ -113,7 +122,7 @@ const Platform::TypeInfo& ZLuaBinding::CheckTypeTable(lua_State* L, int index) {
 std::shared_ptr<Platform::Callable> ZLuaBinding::MakeCallable(lua_State* L, int index,
                                                               const Platform::CallableSignature& signature) {
     if (lua_type(L, index) != LUA_TFUNCTION) {
-        luaL_error(L, "zlua: argument mismatch: expected delegate");
+        Refusal::RaiseText(L, BindingMessages::ExpectedDelegate);
     }
     return ScriptCallable::Make(L, lua_absindex(L, index), nullptr, &signature);
 }

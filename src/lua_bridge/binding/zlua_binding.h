@@ -3,9 +3,10 @@
 // utility functions and arrays share. The binding is installed into every domain when it is built.
 //
 // This header is the contract between the binding's parts:
-//   - ZLuaBinding (zlua_binding*.cpp): type tables, userdata, members, calls, value crossing;
-//   - ZLuaArrays (zlua_arrays*.cpp): single- and multi-dimension arrays, their types and userdata;
-//   - ZLuaFunctions (zlua_functions*.cpp): the "__zlua_" globals behind the `zlua` table.
+//   - ZLuaBinding (zlua_binding.cpp over types/, values/ and calls/): type tables, userdata, members, calls,
+//     value crossing;
+//   - ZLuaArrays (arrays/): single- and multi-dimension arrays, their types and userdata;
+//   - ZLuaFunctions (script_functions/): the "__zlua_" globals behind the `zlua` table.
 // Every function that takes a lua_State may raise a Lua error (with the binding's exact message) and must
 // be called where that is allowed: inside a C function called by Lua, or inside a protected call.
 #pragma once

@@ -450,10 +450,16 @@ Value InvokeWithValues(Call&& call, std::span<const Value> args) {
     }(static_cast<Tuple*>(nullptr), std::make_index_sequence<std::tuple_size_v<Tuple>>{});
 }
 
-// Parameters and results that a ScalarCall can carry: booleans, numbers and described enumerations.
+// Structures as ValueTraits copies them: classes described by a DescribeType function.
+template <typename M>
+constexpr bool IsStructParam = std::is_class_v<std::remove_cvref_t<M>>&&
+    DescribedByFunction<std::remove_cvref_t<M>>&& std::is_copy_constructible_v<std::remove_cvref_t<M>>;
+
+// Parameters and results that a ScalarCall can carry: booleans, numbers, described enumerations and
+// structures (by address).
 template <typename M>
 constexpr bool IsScalarParam =
-    std::is_arithmetic_v<std::remove_cvref_t<M>> || DescribedEnum<std::remove_cvref_t<M>>;
+    std::is_arithmetic_v<std::remove_cvref_t<M>> || DescribedEnum<std::remove_cvref_t<M>> || IsStructParam<M>;
 
 template <typename R, typename Tuple>
 constexpr bool IsScalarSignature = [] {
@@ -464,7 +470,9 @@ constexpr bool IsScalarSignature = [] {
 
 template <typename M>
 M FromScalar(const ScalarValue& v) {
-    if constexpr (std::is_same_v<M, bool>) {
+    if constexpr (IsStructParam<M>) {
+        return *static_cast<const M*>(v.p);
+    } else if constexpr (std::is_same_v<M, bool>) {
         return v.b;
     } else if constexpr (std::is_floating_point_v<M>) {
         return static_cast<M>(v.d);
@@ -475,7 +483,9 @@ M FromScalar(const ScalarValue& v) {
 
 template <typename M>
 void ToScalar(M value, ScalarValue& out) {
-    if constexpr (std::is_same_v<M, bool>) {
+    if constexpr (IsStructParam<M>) {
+        ::new (out.p) M(std::move(value));
+    } else if constexpr (std::is_same_v<M, bool>) {
         out.b = value;
     } else if constexpr (std::is_floating_point_v<M>) {
         out.d = static_cast<double>(value);
@@ -596,7 +606,9 @@ class TypeBuilder {
         info_.copyInto = [](void* storage, const void* value) {
             new (storage) T(*static_cast<const T*>(value));
         };
-        info_.destroyAt = [](void* storage) { static_cast<T*>(storage)->~T(); };
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            info_.destroyAt = [](void* storage) { static_cast<T*>(storage)->~T(); };
+        }
         info_.copyToRef = [](const void* value) {
             return HostRef{&TypeOf<T>(), std::make_shared<T>(*static_cast<const T*>(value))};
         };

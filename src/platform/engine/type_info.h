@@ -73,19 +73,23 @@ struct FieldType {
     std::string FullName() const;
 };
 
-// A number or a boolean as members and methods of numbers take or return it: integers and enumerations
-// in `i`, floating-point numbers in `d`.
+// A number, a boolean or a structure as members and methods of such values take or return them without
+// building Values: integers and enumerations in `i`, floating-point numbers in `d`, structures by address in
+// `p` (an argument or a value written: the structure to copy from; a result or a value read: raw storage of
+// the structure's structSize bytes, aligned to structAlign, that the result is constructed in), so that a
+// structure crosses by value with no heap allocation.
 union ScalarValue {
     int64_t i;
     double d;
     bool b;
+    void* p;
 };
 
 // A field or a property, per instance or static (then `self` is null). Serialized fields are stored in
-// scenes and templates; everything else is for scripts only. Instance members of booleans, numbers and
-// enumerations can also be read and written without Values, through `scalarGet` and `scalarSet` (null
-// otherwise) over `scalarAccessor`, the member pointer or the getter and setter; a value written so is
-// already checked against the member's type, range included.
+// scenes and templates; everything else is for scripts only. Instance members of booleans, numbers,
+// enumerations and structures can also be read and written without Values, through `scalarGet` and
+// `scalarSet` (null otherwise) over `scalarAccessor`, the member pointer or the getter and setter; a value
+// written so is already checked against the member's type, range included.
 struct MemberInfo {
     std::string name;
     FieldType type;
@@ -106,17 +110,18 @@ struct ParamInfo {
     std::optional<Value> defaultValue;
 };
 
-// Calls a method whose parameters and result are all booleans, numbers, enumerations (or nothing) without
-// building Values: `args` holds params.size() values already checked against their declared types (range
-// included). `function` is the method's own callable, kept by MethodInfo::scalarFunction.
+// Calls a method whose parameters and result are all booleans, numbers, enumerations, structures (or
+// nothing) without building Values: `args` holds params.size() values already checked against their declared
+// types (range included). `function` is the method's own callable, kept by MethodInfo::scalarFunction. A
+// structure result is constructed in the storage that `result->p` points to only when the call returns.
 using ScalarCall = void (*)(void* function, void* self, const ScalarValue* args, ScalarValue* result);
 
 // The type arguments that close a generic definition or method, in declaration order.
 using GenericArgs = std::span<const TypeInfo* const>;
 
 // One overload of a method. `invoke` receives exactly params.size() values (defaults already filled in),
-// each already of the parameter's kind, and returns the result (monostate for Void). Methods of numbers
-// and booleans also get `scalarCall`, the same call for callers that check arguments themselves.
+// each already of the parameter's kind, and returns the result (monostate for Void). Methods of numbers,
+// booleans and structures also get `scalarCall`, the same call for callers that check arguments themselves.
 struct MethodInfo {
     std::string name;
     std::vector<std::string> aliases;
@@ -178,7 +183,8 @@ class TypeInfo {
     // The text form of a value of this type (`self` points to this type); empty: the type's name.
     std::function<std::string(const void* self)> toString;
     // Structures: how to copy a value into raw storage of structSize bytes (aligned to structAlign) and
-    // destroy it there, and how to make a HostRef copy of such storage.
+    // destroy it there (null: nothing to destroy, the storage may simply be dropped), and how to make a
+    // HostRef copy of such storage.
     size_t structSize = 0;
     size_t structAlign = 0;
     void (*copyInto)(void* storage, const void* value) = nullptr;

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "base/exceptions.h"
+#include "lua_bridge/binding/binding_entry.h"
 #include "lua_bridge/binding/binding_test_support.h"
-#include "lua_bridge/binding/metatable_seal.h"
+#include "lua_bridge/binding/types/metatable_seal.h"
 #include "lua_bridge/zlua_native.h"
 
 namespace CoreBinding {
@@ -219,7 +220,7 @@ TEST(MetatableSealTest, BothEntriesMustBeTables) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     for (const Case& c : cases) {
-        lua_pushcfunction(L, &ZLua::MetatableSeal::Seal);
+        lua_pushcfunction(L, &ZLua::BindingEntry::Of<&ZLua::MetatableSeal::Seal>);
         ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.metatable).c_str()), LUA_OK);
         const int status = lua_pcall(L, 1, 1, 0);
         if (c.expected[0] != '\0') {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lua_bridge/binding/binding_test_support.h"
-#include "lua_bridge/binding/byval_pages.h"
+#include "lua_bridge/binding/values/byval_pages.h"
 
 namespace CoreBinding {
 namespace {
@@ -199,11 +199,16 @@ TEST_F(RefusalTest, TypesThatCannotCrossTextFormAndRegistering) {
 
 TEST_F(RefusalTest, PageAllocationFailure) {
     ZLua::ByValPages::SetPageLimit(1);
-    // The one page of the 16-byte class holds 64 payloads (one is already taken by `v`).
-    const std::string message = Refusal("keep = {} for i = 1, 200 do keep[i] = Test.Vec3(i, 0, 0) end");
+    // Structures that own something (Tracked holds a text) keep their payloads in pages: the one page of
+    // their size class holds 64 payloads (one is already taken by `t`).
+    const std::string message = Refusal("keep = {} for i = 1, 200 do keep[i] = Test.Tracked('k', i) end");
+    // Structures with nothing to destroy carry their payload themselves and need no page.
+    const std::string plain = Refusal("vectors = {} for i = 1, 200 do vectors[i] = Test.Vec3(i, 0, 0) end");
     ZLua::ByValPages::SetPageLimit(0);
     EXPECT_EQ(message, "zlua: unable to allocate ByVal payload page");
-    EXPECT_EQ(Eval("keep = nil collectgarbage() return Test.Vec3(1, 1, 1):Length() > 1"), "true");
+    EXPECT_EQ(plain, "no error");
+    EXPECT_EQ(Eval("keep = nil collectgarbage() return Test.Tracked('k', 2).number"), "2");
+    EXPECT_EQ(Eval("return #vectors + vectors[200].x"), "400.0");
 }
 
 }  // namespace
