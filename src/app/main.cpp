@@ -13,6 +13,7 @@
 #include "app/game_start_steps.h"
 #include "app/shell_types.h"
 #include "lua_bridge/g_lua_env.h"
+#include "lua_bridge/lua_main_thread.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
@@ -60,6 +61,8 @@ int OpenUrl(const App::AppOptions& options) {
 int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     // Before anything else, so that a signal during the boot still ends the run through the quit event.
     const Platform::QuitSignalScope quitSignals;
+    // The thread that runs the frames is the only one allowed into the script domain.
+    ZLua::LuaMainThread::CaptureMainThread();
     const std::string packageDir = NormalisedPath(options.packageDir);
     const std::string dataDir = NormalisedPath(options.dataDir);
     std::error_code ec;

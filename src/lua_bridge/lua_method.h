@@ -29,13 +29,8 @@ class LuaMethod {
     void Dispose();
     bool IsDisposed() const { return _disposed.load(std::memory_order_acquire); }
 
-    intptr_t DomainId() const { return _domainId; }
-    int RefIndex() const { return _refIndex; }
     // "module.function", for messages.
     const std::string& Name() const { return name_; }
-    // The binding's marshal context for calls through this handle; owned and set by the binding.
-    intptr_t MethodMarshalCtx() const { return _methodMarshalCtx; }
-    void SetMethodMarshalCtx(intptr_t context) { _methodMarshalCtx = context; }
 
     template <typename R, typename... A>
     R Call(const A&... args) const;
@@ -45,7 +40,6 @@ class LuaMethod {
     bool CheckCallable(const LuaDomain& domain) const;
 
     const intptr_t _domainId;
-    intptr_t _methodMarshalCtx = 0;
     const int _refIndex;
     std::atomic<bool> _disposed{false};
     const std::string name_;

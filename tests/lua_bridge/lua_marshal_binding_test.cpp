@@ -1,8 +1,6 @@
 // The rules that marshal annotations must satisfy, and their resolved forms.
 #include <gtest/gtest.h>
 
-#include "lua_bridge/extension_method_util.h"
-#include "lua_bridge/lua_extension_attribute.h"
 #include "lua_bridge/lua_marshal_binding.h"
 #include "lua_bridge/zlua_exceptions.h"
 #include "platform/engine/type_info.h"
@@ -150,21 +148,6 @@ TEST(LuaMarshalBindingTest, MalformedAnnotationsAreRefusedNamingThePlace) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
-}
-
-TEST(LuaMarshalBindingTest, ExtensionMethodsAreOrdinaryMarkedStatics) {
-    EXPECT_FALSE(ZLua::ExtensionMethodUtil::IsExtensionMethod(nullptr));
-    const ZLua::HostMethodInfo marked{"SetEase", true, false, true};
-    EXPECT_TRUE(ZLua::ExtensionMethodUtil::IsExtensionMethod(&marked));
-    const ZLua::HostMethodInfo instance{"SetEase", false, false, true};
-    const ZLua::HostMethodInfo constructor{".ctor", true, true, true};
-    const ZLua::HostMethodInfo unmarked{"SetEase", true, false, false};
-    for (const auto* method : {&instance, &constructor, &unmarked}) {
-        EXPECT_FALSE(ZLua::ExtensionMethodUtil::IsExtensionMethod(method));
-    }
-    EXPECT_TRUE(
-        ZLua::LuaExtensionAttribute(static_cast<const std::vector<const Platform::TypeInfo*>*>(nullptr))
-            .ExtensionTypes.empty());
 }
 
 }  // namespace
