@@ -68,9 +68,30 @@ Engine::~Engine() {
         FinishRoutine(*task);
     }
     routines_.clear();
+    assets_.Clear();
+    RunPhase(Stopped());
     PlayerPrefs::Close();
     SceneManager::SceneLoaded().Clear();
     g_current = nullptr;
+}
+
+Event<>& Engine::InputPhase() {
+    static Event<> phase;
+    return phase;
+}
+
+Event<>& Engine::RenderPhase() {
+    static Event<> phase;
+    return phase;
+}
+
+Event<>& Engine::Stopped() {
+    static Event<> phase;
+    return phase;
+}
+
+void Engine::RunPhase(Event<>& phase) {
+    Guarded([&phase] { phase.Invoke(); });
 }
 
 Engine& Engine::Current() {
@@ -113,10 +134,12 @@ void Engine::Frame() {
     time_.unscaledTime += unscaled;
     time_.realtimeSinceStartup = now - startSeconds_;
 
+    RunPhase(InputPhase());
     RunFixedSteps();
     RunUpdates();
     RunRoutinePass();
     RunLateUpdates();
+    RunPhase(RenderPhase());
     RunEndOfFramePass();
     RunDeferredDestruction();
     inFrame_ = false;
@@ -457,7 +480,12 @@ void Engine::DestroyNow(Object* object) {
         go->destroyed_ = true;
         return;
     }
-    auto* component = static_cast<Component*>(object);
+    auto* component = dynamic_cast<Component*>(object);
+    if (component == nullptr) {
+        object->destroyed_ = true;
+        assets_.Release(object);
+        return;
+    }
     if (auto* b = dynamic_cast<MonoBehaviour*>(component)) {
         Deactivate(b);
         if (b->awoken_) {

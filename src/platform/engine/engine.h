@@ -3,13 +3,14 @@
 //
 // One frame, in this order:
 //   0. pending scene loads asked for between frames
-//   1. time: the delta since the last frame from the clock (at most MaximumDeltaTime), scaled by TimeScale
+//   1. time: the delta since the last frame from the clock (at most MaximumDeltaTime), scaled by TimeScale;
+//      then InputPhase (pointer input reaches the interface)
 //   2. fixed steps: FixedUpdate on every active behaviour, once per whole fixed step of scaled time due
 //   3. Start on each active behaviour that has not started yet (in creation order), then Update on all
 //   4. routines: those waiting for a frame, for seconds (scaled or real), for a condition or for another
 //      routine are resumed when due; a wait never ends in the frame it began, except a wait on a routine
 //      that already ended
-//   5. LateUpdate on every active behaviour
+//   5. LateUpdate on every active behaviour, then RenderPhase (the interface lays out and draws)
 //   6. end-of-frame waits of routines
 //   7. deferred destruction: objects and components destroyed during the frame get OnDisable and
 //      OnDestroy and are freed
@@ -22,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/asset_store.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/event.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 
@@ -73,6 +76,16 @@ class Engine {
     // Loads a scene at once, outside the frame order (the first scene of the app).
     bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 
+    // Frame phases that the interface toolkit joins, raised by whichever engine runs. A handler's exception
+    // is logged and the frame goes on.
+    static Event<>& InputPhase();
+    static Event<>& RenderPhase();
+    // Raised as an engine is torn down, after its scenes are gone: state kept across frames is dropped.
+    static Event<>& Stopped();
+
+    // Engine objects that live outside scenes (textures, sprites, materials), until destroyed.
+    AssetStore& Assets() { return assets_; }
+
     void SetApplicationPaused(bool paused);
     void RaiseLowMemory();
     bool QuitRequested() const { return quitRequested_; }
@@ -119,6 +132,7 @@ class Engine {
     void RunFixedSteps();
     void RunUpdates();
     void RunLateUpdates();
+    static void RunPhase(Event<>& phase);
     void RunRoutinePass();
     void RunEndOfFramePass();
     void RunDeferredDestruction();
@@ -131,6 +145,7 @@ class Engine {
     void DestroyAllScenes();
 
     std::shared_ptr<IClock> clock_;
+    AssetStore assets_;
     double startSeconds_ = 0;
     double lastFrameSeconds_ = 0;
     double fixedAccumulator_ = 0;
