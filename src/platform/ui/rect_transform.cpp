@@ -318,8 +318,13 @@ void RectTransform::AdoptPlacement(const Transform& previous) {
         anchoredPosition_ = rect->anchoredPosition_;
         sizeDelta_ = rect->sizeDelta_;
         pivot_ = rect->pivot_;
+        Transform::AdoptPlacement(previous);
+        return;
     }
     Transform::AdoptPlacement(previous);
+    // A plain transform had only its position: the anchored position keeps the object where it was.
+    const Vector2 reference = AnchorReference();
+    anchoredPosition_ = {localPosition_.x - reference.x, localPosition_.y - reference.y};
 }
 
 }  // namespace Platform::UI
