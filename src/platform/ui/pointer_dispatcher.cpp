@@ -13,6 +13,8 @@ namespace Platform::UI {
 struct PointerDispatcher::Tracked {
     int id = 0;
     bool touch = false;
+    // A touch that was released stays known (for the next tap's click count) but is nowhere.
+    bool present = true;
     bool pressed = false;
     std::shared_ptr<PointerEventData> data;
 };
@@ -52,7 +54,11 @@ PointerDispatcher::Tracked* PointerDispatcher::Find(int pointerId, bool create, 
     auto& pointers = Store().pointers;
     for (auto& pointer : pointers) {
         if (pointer->id == pointerId) {
-            return pointer.get();
+            if (create && !pointer->present) {
+                pointer->present = true;
+                pointer->touch = touch;
+            }
+            return pointer->present || create ? pointer.get() : nullptr;
         }
     }
     if (!create || pointers.size() >= MAX_POINTERS) {
@@ -152,10 +158,11 @@ void PointerDispatcher::Drag(Tracked& pointer) {
     if (!data.dragging) {
         return;
     }
+    // A drag is no tap: whatever was pressed gets no click, and a press elsewhere ends here.
+    data.eligibleForClick = false;
     if (GameObject* pressed = data.pointerPress.Get(); pressed != nullptr && pressed != drag) {
         ExecuteEvents::Execute<IPointerUpHandler>(pressed,
                                                   [&data](IPointerUpHandler& h) { h.OnPointerUp(data); });
-        data.eligibleForClick = false;
         data.pointerPress.Reset();
         data.rawPointerPress.Reset();
     }
@@ -241,7 +248,7 @@ void PointerDispatcher::Apply(const PointerInput& input) {
             return;
     }
     if (pointer->touch && !pointer->pressed) {
-        std::erase_if(Store().pointers, [pointer](const auto& p) { return p.get() == pointer; });
+        pointer->present = false;
     }
 }
 
@@ -254,6 +261,9 @@ void PointerDispatcher::Process() {
     // What lies under a resting pointer changes when the interface moves under it.
     for (size_t i = 0; i < store.pointers.size(); ++i) {
         Tracked& pointer = *store.pointers[i];
+        if (!pointer.present) {
+            continue;
+        }
         Raycast(pointer);
         EnterExit(pointer, pointer.data->pointerCurrentRaycast.gameObject.Get());
     }
@@ -261,7 +271,8 @@ void PointerDispatcher::Process() {
 
 bool PointerDispatcher::IsPointerOverGameObject(int pointerId) {
     for (const auto& pointer : Store().pointers) {
-        if ((pointerId < 0 || pointer->id == pointerId) && pointer->data->pointerEnter.Get() != nullptr) {
+        if (pointer->present && (pointerId < 0 || pointer->id == pointerId) &&
+            pointer->data->pointerEnter.Get() != nullptr) {
             return true;
         }
     }
@@ -275,7 +286,7 @@ std::shared_ptr<PointerEventData> PointerDispatcher::Pointer(int pointerId) {
 
 int PointerDispatcher::PressedCount() {
     return static_cast<int>(std::count_if(Store().pointers.begin(), Store().pointers.end(),
-                                          [](const auto& p) { return p->pressed; }));
+                                          [](const auto& p) { return p->present && p->pressed; }));
 }
 
 void PointerDispatcher::Reset() {

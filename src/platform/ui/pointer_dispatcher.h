@@ -2,10 +2,11 @@
 // is raycast where it is; moving onto an object sends enter to it and the objects above it up to the one
 // shared with the previous target, leaving sends exit likewise. A press sends down to the nearest handler;
 // a release sends up to what was pressed, and click when it is released over the same object; moving a
-// pressed pointer past the drag threshold begins a drag on the nearest drag handler (a press elsewhere is
-// then cancelled with up and no click), which gets drag on every move and end drag (with drop on what lies
-// under it) at the release; scroll goes to the nearest scroll handler. A pointer pressed without having
-// been moved first is a touch: it leaves (exit) when released. Main thread only.
+// pressed pointer past the drag threshold begins a drag on the nearest drag handler, which gets drag on
+// every move and end drag (with drop on what lies under it) at the release; a drag is never a click, and a
+// press on another object ends with up when the drag begins. Scroll goes to the nearest scroll handler. A
+// pointer pressed without having been moved first is a touch: it leaves (exit) when released. Main thread
+// only.
 #pragma once
 
 #include <memory>
