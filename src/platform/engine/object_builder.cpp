@@ -39,7 +39,11 @@ class ObjectTreeBuilder {
     ObjectTreeBuilder(std::vector<std::shared_ptr<GameObject>>& roots, std::string source)
         : roots_(roots), source_(std::move(source)) {}
 
-    std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& place) {
+    std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& place, int depth = 1) {
+        if (depth > ObjectBuilder::MAX_OBJECT_DEPTH) {
+            throw BuildError{
+                place, fmt::format("objects nested deeper than {} levels", ObjectBuilder::MAX_OBJECT_DEPTH)};
+        }
         if (!node.is_object()) {
             throw BuildError{place, "an object description must be a JSON object"};
         }
@@ -73,7 +77,7 @@ class ObjectTreeBuilder {
             }
             for (size_t i = 0; i < children->size(); ++i) {
                 std::shared_ptr<GameObject> child =
-                    BuildNode((*children)[i], fmt::format("{}/children/{}", place, i));
+                    BuildNode((*children)[i], fmt::format("{}/children/{}", place, i), depth + 1);
                 child->AttachTo(go.get(), nullptr, child);
             }
         }
@@ -338,15 +342,36 @@ BuildResult Fail(const std::string& source, const BuildError& error) {
 
 }  // namespace
 
-BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::string& source) {
-    json document;
+std::optional<json> ObjectBuilder::ParseDocument(std::string_view jsonText, const std::string& source,
+                                                 std::string& error) {
+    struct TooDeep {};
     try {
-        document = json::parse(jsonText);
+        return json::parse(jsonText, [](int depth, json::parse_event_t, json&) {
+            if (depth > MAX_JSON_DEPTH) {
+                throw TooDeep{};
+            }
+            return true;
+        });
     } catch (const json::parse_error& e) {
+        error = fmt::format("{}: invalid JSON at byte {}", source, e.byte);
+    } catch (const json::exception& e) {
+        // A number too large for a double, say: refused as the file's fault, never let through.
+        error = fmt::format("{}: invalid JSON ({})", source, e.what());
+    } catch (const TooDeep&) {
+        error = fmt::format("{}: nested deeper than {} levels", source, MAX_JSON_DEPTH);
+    }
+    return std::nullopt;
+}
+
+BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::string& source) {
+    std::string parseError;
+    std::optional<json> parsed = ParseDocument(jsonText, source, parseError);
+    if (!parsed) {
         BuildResult result;
-        result.error = fmt::format("{}: invalid JSON at byte {}", source, e.byte);
+        result.error = parseError;
         return result;
     }
+    const json& document = *parsed;
     BuildResult result;
     try {
         if (!document.is_object()) {

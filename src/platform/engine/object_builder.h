@@ -17,11 +17,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 namespace Platform {
 
@@ -35,6 +36,15 @@ struct BuildResult {
 
 class ObjectBuilder {
   public:
+    // Deeper documents and trees are refused: nothing authored comes near, and the builder and the
+    // engine walk trees recursively.
+    static constexpr int MAX_JSON_DEPTH = 512;
+    static constexpr int MAX_OBJECT_DEPTH = 200;
+
+    // Parses a scene or template document; on any JSON error (syntax, a number out of range, nesting
+    // beyond MAX_JSON_DEPTH) returns nothing with `error` naming the source.
+    static std::optional<nlohmann::json> ParseDocument(std::string_view jsonText, const std::string& source,
+                                                       std::string& error);
     static BuildResult BuildScene(std::string_view jsonText, const std::string& source);
     static BuildResult BuildTemplate(const nlohmann::json& document, const std::string& source);
 };

@@ -14,21 +14,15 @@ namespace Platform {
 
 std::optional<ObjectTemplate> ObjectTemplate::Parse(std::string_view jsonText, std::string source,
                                                     std::string* error) {
-    try {
-        nlohmann::json document = nlohmann::json::parse(jsonText);
-        if (!document.is_object()) {
-            if (error != nullptr) {
-                *error = source + ": a template must be a JSON object";
-            }
-            return std::nullopt;
-        }
-        return ObjectTemplate(std::move(document), std::move(source));
-    } catch (const nlohmann::json::parse_error& e) {
+    std::string parseError;
+    std::optional<nlohmann::json> document = ObjectBuilder::ParseDocument(jsonText, source, parseError);
+    if (!document || !document->is_object()) {
         if (error != nullptr) {
-            *error = fmt::format("{}: invalid JSON at byte {}", source, e.byte);
+            *error = document ? source + ": a template must be a JSON object" : parseError;
         }
         return std::nullopt;
     }
+    return ObjectTemplate(std::move(*document), std::move(source));
 }
 
 std::optional<ObjectTemplate> ObjectTemplate::Load(const std::string& path, std::string* error) {
