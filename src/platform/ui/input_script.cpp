@@ -37,7 +37,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 float Coordinate(std::string_view word) {
     double value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) {
+    if (error != std::errc() || end != word.data() + word.size() || std::isnan(value)) {
         throw Refusal{InputScriptError::BadNumber, fmt::format("'{}' is not a number", word)};
     }
     if (!std::isfinite(value) || std::abs(value) > InputScript::MAX_COORDINATE) {
