@@ -309,6 +309,7 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
                            "System.Action`2[System.String," + map + "]",
                            "System.Action`1[" + map + "]",
                            "System.Action`1[System.String]",
+                           "System.Action`1[Engine.Vector2]",
                        }));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Func`1[System.Boolean]"));

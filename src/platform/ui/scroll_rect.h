@@ -13,12 +13,11 @@
 #include "platform/engine/ref.h"
 #include "platform/math/rect.h"
 #include "platform/ui/event_handlers.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_behaviour.h"
 #include "platform/ui/value_changed_event.h"
 
 namespace Platform::UI {
-
-class RectTransform;
 
 class ScrollRectEvent : public ValueChangedEvent<Vector2> {
   public:

@@ -10,12 +10,11 @@
 
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/value_changed_event.h"
 
 namespace Platform::UI {
-
-class RectTransform;
 
 class SliderEvent : public ValueChangedEvent<float> {
   public:

@@ -8,11 +8,10 @@
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/toggle_group.h"
 #include "platform/ui/value_changed_event.h"
 
 namespace Platform::UI {
-
-class ToggleGroup;
 
 class ToggleEvent : public ValueChangedEvent<bool> {
   public:
