@@ -8,11 +8,27 @@
 
 namespace App {
 
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels, origin at the bottom left of the screen.
+struct SafeAreaOption {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
 struct AppOptions {
     std::string packageDir;  // the app package to boot
     std::string dataDir;     // the persistent data directory
     int64_t frames = -1;     // quit after this many frames; -1: run until a signal or the game quits
     int fps = 60;            // target frame rate of the frame loop
+    std::optional<ScreenSize> screen;        // the headless screen; its shape gives the orientation
+    std::optional<SafeAreaOption> safeArea;  // inside the screen; all of it when not given
+    std::string inputScript;                 // an input script to replay; none when empty
     bool help = false;
 };
 

@@ -18,6 +18,9 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/realtime_loop.h"
+#include "platform/engine/screen_metrics.h"
+#include "platform/ui/input_replay.h"
+#include "platform/ui/input_script.h"
 #include "resources/boot_skin_loader.h"
 #include "update/res_update.h"
 
@@ -52,6 +55,22 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
         return 2;
     }
 
+    // The headless device's screen, before anything lays itself out on it.
+    if (options.screen) {
+        Platform::ScreenMetrics::ConfigureDisplay(options.screen->width, options.screen->height);
+    }
+    if (const auto& area = options.safeArea) {
+        Platform::ScreenMetrics::SetSafeArea({area->x, area->y, area->width, area->height});
+    }
+    Platform::UI::InputScriptParse input;
+    if (!options.inputScript.empty()) {
+        input = Platform::UI::InputScript::Load(options.inputScript);
+        if (!input.Ok()) {
+            std::fprintf(stderr, "reelshell: the input script is refused: %s\n", input.message.c_str());
+            return 2;
+        }
+    }
+
     Platform::DeploySettings::Load(packageDir);
     Platform::EngineOptions engineOptions;
     engineOptions.packagePath = packageDir;
@@ -62,6 +81,9 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Framework::InstallGameStartSteps();
     Framework::RegisterResUpdate();
     Platform::Application::SetTargetFrameRate(options.fps);
+    if (!input.events.empty()) {
+        Platform::UI::InputReplay::Load(std::move(input.events));
+    }
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
