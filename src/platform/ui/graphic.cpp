@@ -227,6 +227,8 @@ void Graphic::Update() {
 }
 
 void Graphic::OnEnable() {
+    // A change made while disabled was skipped by the rebuild; queue the graphic afresh.
+    verticesDirty_ = false;
     SetAllDirty();
 }
 

@@ -148,6 +148,13 @@ TEST_F(DrawListTest, AnUnchangedFrameBuildsNothingAndAChangeRebuilds) {
     image->GetGameObject()->SetActive(false);
     Frame();
     EXPECT_TRUE(List().vertices.empty());
+    // A change made while hidden shows once it is shown again.
+    image->SetColor({0, 1, 0, 1});
+    Frame();
+    image->GetGameObject()->SetActive(true);
+    Frame();
+    ASSERT_EQ(List().vertices.size(), 4u);
+    EXPECT_EQ(List().vertices[0].color, (Color32{0, 255, 0, 255}));
 }
 
 TEST_F(DrawListTest, TheUiEffectRidesOnTheBatchAndTheVertices) {
