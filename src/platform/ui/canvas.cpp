@@ -337,15 +337,12 @@ void Canvas::Emit(Graphic& graphic, const Affine& world, const WalkState& state)
     entry.blocksRaycasts = state.blocks;
     entry.depth = static_cast<int>(entries_.size());
     entries_.push_back(entry);
-
-    const std::vector<UIVertex>& vertices = graphic.MeshVertices();
-    const std::vector<uint32_t>& indices = graphic.MeshIndices();
-    const Color renderer = graphic.RendererColor();
-    const Color factor{renderer.r, renderer.g, renderer.b,
-                       renderer.a * graphic.RendererAlpha() * state.alpha};
-    if (entry.culled || vertices.empty() || indices.empty() || factor.a <= 0) {
-        return;
+    if (!entry.culled) {
+        Draw(graphic, world, state, entry.clipped);
     }
+}
+
+DrawBatch Canvas::BatchKey(const Graphic& graphic, const WalkState& state, bool clipped) const {
     DrawBatch key;
     key.texture = graphic.MainTexture();
     key.filter = graphic.TextureFilter();
@@ -356,15 +353,28 @@ void Canvas::Emit(Graphic& graphic, const Affine& world, const WalkState& state)
     if (state.effect != nullptr) {
         key.effect = state.effect->Parameters();
     }
-    key.clipped = entry.clipped;
-    if (entry.clipped) {
+    key.clipped = clipped;
+    if (clipped) {
         key.clip = {state.clip.x, screenHeight_ - state.clip.YMax(), state.clip.width, state.clip.height};
     }
+    return key;
+}
+
+void Canvas::Draw(const Graphic& graphic, const Affine& world, const WalkState& state, bool clipped) {
+    const std::vector<UIVertex>& vertices = graphic.MeshVertices();
+    const std::vector<uint32_t>& indices = graphic.MeshIndices();
+    const Color renderer = graphic.RendererColor();
+    const Color factor{renderer.r, renderer.g, renderer.b,
+                       renderer.a * graphic.RendererAlpha() * state.alpha};
+    if (vertices.empty() || indices.empty() || factor.a <= 0) {
+        return;
+    }
+    DrawBatch key = BatchKey(graphic, state, clipped);
     const auto base = static_cast<uint32_t>(drawList_.vertices.size());
     float xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
     for (const UIVertex& v : vertices) {
         const Vector3 p = world.Apply(v.position);
-        DrawVertex out{p.x, screenHeight_ - p.y, v.uv0.x, 1 - v.uv0.y, Multiply(v.color, factor)};
+        const DrawVertex out{p.x, screenHeight_ - p.y, v.uv0.x, 1 - v.uv0.y, Multiply(v.color, factor)};
         xMin = std::min(xMin, out.x);
         xMax = std::max(xMax, out.x);
         yMin = std::min(yMin, out.y);

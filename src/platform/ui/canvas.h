@@ -88,6 +88,8 @@ class Canvas : public UIBehaviour {
     void Build();
     void Walk(const GameObject& node, const Affine& parent, WalkState state);
     void Emit(Graphic& graphic, const Affine& world, const WalkState& state);
+    void Draw(const Graphic& graphic, const Affine& world, const WalkState& state, bool clipped);
+    DrawBatch BatchKey(const Graphic& graphic, const WalkState& state, bool clipped) const;
     Affine ParentWorld() const;
     bool FollowsScreen() const;
 

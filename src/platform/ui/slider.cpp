@@ -27,8 +27,9 @@ Vector2 LocalPoint(const RectTransform& rect, Vector2 screen) {
 }
 
 bool Inside(const RectTransform& rect, Vector2 screen) {
-    return rect.GetRect().Contains(LocalPoint(rect, screen)) ||
-           LocalPoint(rect, screen) == rect.GetRect().Max();
+    const Vector2 p = LocalPoint(rect, screen);
+    const Rect r = rect.GetRect();
+    return p.x >= r.XMin() && p.x <= r.XMax() && p.y >= r.YMin() && p.y <= r.YMax();
 }
 
 }  // namespace
