@@ -89,6 +89,8 @@ void UiSystem::AddCanvas(Canvas* canvas) {
 void UiSystem::RemoveCanvas(Canvas* canvas) {
     std::erase(S().canvases, canvas);
     std::erase(S().drawOrder, canvas);
+    // A disabled canvas may be freed at the end of this frame; its list must not be handed out after it.
+    std::erase(S().drawLists, &canvas->GetDrawList());
 }
 
 void UiSystem::AddScaler(CanvasScaler* scaler) {

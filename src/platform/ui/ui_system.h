@@ -52,7 +52,7 @@ class UiSystem {
     // The canvases that draw (root canvases and nested ones that sort themselves), lowest sorting order
     // first, as of the last render phase; what the raycaster walks backwards.
     static const std::vector<Canvas*>& DrawOrder();
-    // Their draw lists in the same order, as of the last render phase.
+    // Their draw lists in the same order, as of the last render phase; a canvas disabled since is left out.
     static const std::vector<const DrawList*>& DrawLists();
 
     // Drops queued work and input state (an engine stopped).

@@ -130,6 +130,16 @@ TEST_F(DrawListTest, CanvasesDrawInSortingOrderAndNestedOnesMaySortThemselves) {
     EXPECT_EQ(UiSystem::DrawLists()[2], &inner->GetDrawList());
 }
 
+TEST_F(DrawListTest, ADestroyedCanvasListIsNoLongerHandedOut) {
+    Canvas* other = MakeCanvas("Other", 1);
+    Frame();
+    ASSERT_EQ(UiSystem::DrawLists().size(), 2u);
+    Object::Destroy(other->GetGameObject());
+    Frame();
+    // Freed at the end of that frame: a renderer reading the lists after it must not find it.
+    EXPECT_EQ(UiSystem::DrawLists(), (std::vector<const DrawList*>{&canvas->GetDrawList()}));
+}
+
 TEST_F(DrawListTest, AnUnchangedFrameBuildsNothingAndAChangeRebuilds) {
     Image* image = AddImage(canvas->GetGameObject(), "Box", {10, 10});
     Frame();
