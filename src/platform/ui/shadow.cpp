@@ -30,6 +30,11 @@ void MoveOriginalsBehindCopies(VertexHelper& vh, size_t vertexCount, size_t inde
     }
 }
 
+// The copies would make a mesh larger than any graphic may have: the effect leaves the mesh alone.
+bool TooLarge(size_t vertexCount, int copies) {
+    return vertexCount * static_cast<size_t>(copies + 1) > Graphic::MAX_VERTICES;
+}
+
 }  // namespace
 
 const TypeInfo& Shadow::StaticType() {
@@ -87,7 +92,7 @@ void Shadow::AddCopy(VertexHelper& vh, size_t vertexCount, size_t indexCount, fl
 void Shadow::ModifyMesh(VertexHelper& vh) {
     const size_t vertexCount = vh.Vertices().size();
     const size_t indexCount = vh.Indices().size();
-    if (vertexCount == 0) {
+    if (vertexCount == 0 || TooLarge(vertexCount, 1)) {
         return;
     }
     AddCopy(vh, vertexCount, indexCount, m_EffectDistance.x, m_EffectDistance.y);
@@ -106,7 +111,7 @@ const TypeInfo& Outline::GetTypeInfo() const {
 void Outline::ModifyMesh(VertexHelper& vh) {
     const size_t vertexCount = vh.Vertices().size();
     const size_t indexCount = vh.Indices().size();
-    if (vertexCount == 0) {
+    if (vertexCount == 0 || TooLarge(vertexCount, 4)) {
         return;
     }
     const Vector2 d = EffectDistance();

@@ -1,6 +1,7 @@
 // Mesh effects that draw the graphic again beneath itself: Shadow once, offset by its distance, Outline
 // four times, offset diagonally each way. The copies take the effect colour, its alpha multiplied by each
-// vertex's own when `useGraphicAlpha`. Main thread only.
+// vertex's own when `useGraphicAlpha`. Copies that would make the mesh larger than a graphic may have are
+// left out. Main thread only.
 #pragma once
 
 #include "platform/math/color.h"

@@ -209,7 +209,17 @@ void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
         Debug::LogWarning(fmt::format("{} '{}': no font named '{}'; the default font is used",
                                       GetTypeInfo().Name(), Describe(), m_Font));
     }
-    layout.Populate(m_Text, GetGenerationSettings(rect->GetRect().Size()), layout_);
+    std::string_view shown = m_Text;
+    if (shown.size() > MAX_CHARACTERS) {
+        shown = Utf8::Prefix(shown, MAX_CHARACTERS);
+        if (shown.size() < m_Text.size() && !lengthWarned_) {
+            lengthWarned_ = true;
+            Debug::LogWarning(
+                fmt::format("{} '{}': only the first {} characters of a text of {} bytes are laid out",
+                            GetTypeInfo().Name(), Describe(), MAX_CHARACTERS, m_Text.size()));
+        }
+    }
+    layout.Populate(shown, GetGenerationSettings(rect->GetRect().Size()), layout_);
     const std::vector<UIVertex>& vertices = layout_.vertices;
     for (size_t i = 0; i + 3 < vertices.size(); i += 4) {
         vh.AddUIVertexQuad(std::span<const UIVertex>(vertices.data() + i, 4));

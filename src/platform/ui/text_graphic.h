@@ -18,6 +18,9 @@ class TextGraphic : public MaskableGraphic {
     // Font sizes above this are clamped: no screen shows larger glyphs, and a hostile size must not make
     // the glyph cache allocate without bound.
     static constexpr int MAX_FONT_SIZE = 1000;
+    // Characters beyond this many are not laid out (with a log line): one element never shows more, and
+    // a runaway text must not build a mesh of millions of vertices.
+    static constexpr size_t MAX_CHARACTERS = 16000;
 
     const std::string& GetText() const { return m_Text; }
     void SetText(std::string text);
@@ -87,6 +90,7 @@ class TextGraphic : public MaskableGraphic {
     mutable float preferredWidth_ = 0;
     mutable float preferredHeight_ = 0;
     bool fontWarned_ = false;
+    bool lengthWarned_ = false;
 };
 
 }  // namespace Platform::UI

@@ -88,6 +88,14 @@ size_t Utf8::CodePointCount(std::string_view text) {
     return count;
 }
 
+std::string_view Utf8::Prefix(std::string_view text, size_t count) {
+    size_t offset = 0;
+    for (size_t n = 0; n < count && offset < text.size(); ++n) {
+        Next(text, offset);
+    }
+    return text.substr(0, offset);
+}
+
 void Utf8::Append(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -20,6 +20,8 @@ class Utf8 {
     // advances by one.
     static char32_t Next(std::string_view text, size_t& offset);
     static size_t CodePointCount(std::string_view text);
+    // The first `count` code points (all of the text when it has fewer).
+    static std::string_view Prefix(std::string_view text, size_t count);
     static void Append(std::string& out, char32_t codePoint);
 };
 

@@ -108,6 +108,15 @@ TEST_F(TextTest, InvalidUtf8IsRepairedWithALogLineNamingTheObject) {
     EXPECT_EQ(text->VisibleCharacterCount(), 5);
 }
 
+TEST_F(TextTest, AHugeTextIsLaidOutOnlyAsFarAsOneElementCouldShow) {
+    Text* text = Label({100, 40}, std::string(1 << 20, 'w'));
+    text->SetVerticalOverflow(VerticalWrapMode::Overflow);
+    Frame();
+    EXPECT_EQ(text->VisibleCharacterCount(), static_cast<int>(TextGraphic::MAX_CHARACTERS));
+    EXPECT_EQ(log.Count(LogType::Warning, "Text 'Canvas/Label': only the first 16000 characters"), 1u);
+    EXPECT_EQ(Utf8::Prefix("\xE7\xAD\xBE\xE5\x88\xB0", 1), "\xE7\xAD\xBE");
+}
+
 // A layout installed by the platform replaces the stand-in for every text.
 class FixedLayout final : public ITextLayout {
   public:
