@@ -122,6 +122,10 @@ TEST_F(PointerEventsTest, RaycastsFindTheTopmostFirstAndSkipWhatDoesNotBlock) {
     EXPECT_EQ(HitNames({480, 300}), (std::vector<std::string>{"Back"}));
     EXPECT_EQ(HitNames({250, 300}), (std::vector<std::string>{"Popup"}));
     EXPECT_TRUE(HitNames({10, 10}).empty());
+    // Siblings draw in order: moving the front box first puts it behind the back one.
+    root->FindChild("Front")->GetTransform()->SetAsFirstSibling();
+    EXPECT_EQ(root->FindChild("Front")->GetTransform()->GetSiblingIndex(), 0);
+    EXPECT_EQ(HitNames({400, 300}), (std::vector<std::string>{"Back", "Front"}));
     // A canvas without a raycaster is not hit at all.
     Object::DestroyImmediate(overlay->GetComponent<GraphicRaycaster>());
     EXPECT_TRUE(HitNames({250, 300}).empty());
