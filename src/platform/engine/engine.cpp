@@ -258,6 +258,7 @@ void Engine::RunDeferredDestruction() {
         DestroyNow(object.get());
     }
     destroyQueue_.clear();
+    retired_.clear();
 }
 
 void Engine::RunPendingSceneLoads() {

@@ -110,6 +110,9 @@ class Engine {
     void RegisterBehaviour(MonoBehaviour* behaviour);
     void UnregisterBehaviour(MonoBehaviour* behaviour);
     void QueueDestroy(Object* object);
+    // Keeps an object that left the scene (a replaced transform) in memory until the frame's end, so that
+    // a pointer taken to it earlier in the frame stays safe to read.
+    void KeepUntilFrameEnd(std::shared_ptr<Object> object) { retired_.push_back(std::move(object)); }
     void DestroyNow(Object* object);
     void NotifyQuit();
     // Lifecycle of one behaviour as its scene object becomes active or inactive in the hierarchy.
@@ -158,6 +161,7 @@ class Engine {
     std::vector<std::unique_ptr<RoutineTask>> routines_;
     uint64_t nextRoutineId_ = 1;
     std::vector<std::shared_ptr<Object>> destroyQueue_;
+    std::vector<std::shared_ptr<Object>> retired_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;

@@ -287,6 +287,9 @@ void GameObject::ReplaceTransform(std::shared_ptr<Transform> replacement) {
     // The old one reads as destroyed, so references to it never reach a transform the object no longer has.
     transform_->destroyed_ = true;
     transform_->gameObject_ = nullptr;
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->KeepUntilFrameEnd(transform_);
+    }
     components_.front() = replacement;
     transform_ = std::move(replacement);
     transform_->OnAttached();

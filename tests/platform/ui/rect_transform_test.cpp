@@ -211,7 +211,13 @@ TEST_F(RectTransformTest, ReplacesThePlainTransformKeepingThePlacement) {
     GameObject* go = GameObject::Create("Plain");
     go->GetTransform()->SetLocalPosition({5, 6, 7});
     go->GetTransform()->SetLocalScale({2, 2, 2});
+    const Transform* plain = go->GetTransform();
+    const Ref<Transform> plainRef(go->GetTransform());
     auto* rect = go->AddComponent<RectTransform>();
+    // The replaced one reads as destroyed, and a pointer taken to it stays readable until the frame ends.
+    EXPECT_TRUE(plain->IsDestroyed());
+    EXPECT_EQ(plain->LocalPosition(), (Vector3{5, 6, 7}));
+    EXPECT_EQ(plainRef.Get(), nullptr);
     EXPECT_EQ(go->GetTransform(), rect);
     EXPECT_EQ(go->GetComponent<Transform>(), rect);
     EXPECT_EQ(go->Components().front().get(), rect);
