@@ -267,10 +267,32 @@ void Canvas::Build() {
     ++drawList_.version;
     screenHeight_ = static_cast<float>(ScreenMetrics::Height());
     if (const GameObject* go = GetGameObject(); go != nullptr && IsActive()) {
-        Walk(*go, ParentWorld(), WalkState{});
+        Walk(*go, ParentWorld(), InheritedState());
     }
     builtStamp_ = UiSystem::ChangeStamp();
     built_ = true;
+}
+
+// A nested canvas that draws itself is still faded and shielded by the canvas groups above it.
+Canvas::WalkState Canvas::InheritedState() const {
+    WalkState state;
+    const GameObject* go = GetGameObject();
+    for (go = go != nullptr ? go->Parent() : nullptr; go != nullptr; go = go->Parent()) {
+        bool stop = false;
+        for (const auto& component : go->Components()) {
+            const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+            if (group == nullptr || !group->IsActive()) {
+                continue;
+            }
+            state.alpha *= group->Alpha();
+            state.blocks = state.blocks && group->BlocksRaycasts();
+            stop = stop || group->IgnoreParentGroups();
+        }
+        if (stop) {
+            break;
+        }
+    }
+    return state;
 }
 
 void Canvas::Walk(const GameObject& node, const Affine& parent, WalkState state) {

@@ -3,8 +3,9 @@
 // (which a canvas scaler sets), its pivot at the screen's centre, one canvas unit scale-factor pixels.
 // Camera mode is drawn like overlay (there are no cameras headless); a world-space canvas keeps its own
 // rectangle and is drawn where its transform puts it, one world unit a pixel. A nested canvas is part of
-// its parent's list unless it overrides the sorting, when it draws as a list of its own. Lists draw in
-// sorting order (then in the order the canvases were enabled). Main thread only.
+// its parent's list unless it overrides the sorting, when it draws as a list of its own (still faded and
+// shielded by the canvas groups above it; masks above it do not clip it). Lists draw in sorting order
+// (then in the order the canvases were enabled). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,7 @@ class Canvas : public UIBehaviour {
   private:
     struct WalkState;
     void Build();
+    WalkState InheritedState() const;
     void Walk(const GameObject& node, const Affine& parent, WalkState state);
     void Emit(Graphic& graphic, const Affine& world, const WalkState& state);
     void Draw(const Graphic& graphic, const Affine& world, const WalkState& state, bool clipped);

@@ -86,6 +86,14 @@ void PointerDispatcher::EnterExit(Tracked& pointer, GameObject* target) {
     if (target == entered && target != nullptr) {
         return;
     }
+    // The object entered last is gone: the innermost one still alive is where the pointer was.
+    std::erase_if(data.hovered, [](const Ref<GameObject>& r) { return r.Get() == nullptr; });
+    if (entered == nullptr && !data.hovered.empty()) {
+        entered = data.hovered.front().Get();
+        if (entered == target) {
+            return;
+        }
+    }
     GameObject* common = target != nullptr && entered != nullptr ? CommonRoot(entered, target) : nullptr;
     for (GameObject* go = entered; go != nullptr && go != common; go = go->Parent()) {
         ExecuteEvents::Execute<IPointerExitHandler>(

@@ -128,6 +128,10 @@ TEST_F(DrawListTest, CanvasesDrawInSortingOrderAndNestedOnesMaySortThemselves) {
     EXPECT_TRUE(top->GetDrawList().vertices.empty());
     EXPECT_EQ(inner->GetDrawList().vertices.size(), 4u);
     EXPECT_EQ(UiSystem::DrawLists()[2], &inner->GetDrawList());
+    // A group above fades the nested canvas too.
+    top->GetGameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Frame();
+    EXPECT_EQ(inner->GetDrawList().vertices[0].color.a, 128);
 }
 
 TEST_F(DrawListTest, ADestroyedCanvasListIsNoLongerHandedOut) {

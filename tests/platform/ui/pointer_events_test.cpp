@@ -235,6 +235,22 @@ TEST_F(PointerEventsTest, AHoveringPointerEntersAndLeavesAsTheInterfaceMovesUnde
     EXPECT_EQ(events.back(), "Panel:scroll2");
 }
 
+TEST_F(PointerEventsTest, WhenTheHoveredObjectIsDestroyedItsParentIsNotEnteredTwice) {
+    GameObject* panel = Box(canvas->GetGameObject(), "Panel", {200, 200})->GetGameObject();
+    Record(panel);
+    GameObject* badge = Box(panel, "Badge", {20, 20})->GetGameObject();
+    Frame();
+    InputSource::PointerMove({400, 300}, 1);
+    Frame();
+    EXPECT_EQ(events, (Events{"Panel:enter"}));
+    Object::Destroy(badge);
+    Frame();
+    Frame();
+    InputSource::PointerMove({10, 10}, 1);
+    Frame();
+    EXPECT_EQ(events, (Events{"Panel:enter", "Panel:exit"}));
+}
+
 TEST_F(PointerEventsTest, AFailingHandlerIsLoggedAndInputGoesOn) {
     GameObject* go = Box(canvas->GetGameObject(), "Ok", {100, 50})->GetGameObject();
     auto* broken = go->AddComponent<Clicker>();
