@@ -253,8 +253,7 @@ Affine Canvas::ParentWorld() const {
 }
 
 void Canvas::EnsureBuilt() {
-    const float height = static_cast<float>(ScreenMetrics::Height());
-    if (built_ && builtStamp_ == UiSystem::ChangeStamp() && height == screenHeight_) {
+    if (built_ && builtStamp_ == UiSystem::ChangeStamp()) {
         return;
     }
     Build();
@@ -265,7 +264,6 @@ void Canvas::Build() {
     entries_.clear();
     drawList_.sortingOrder = m_SortingOrder;
     ++drawList_.version;
-    screenHeight_ = static_cast<float>(ScreenMetrics::Height());
     if (const GameObject* go = GetGameObject(); go != nullptr && IsActive()) {
         Walk(*go, ParentWorld(), InheritedState());
     }
@@ -377,7 +375,7 @@ DrawBatch Canvas::BatchKey(const Graphic& graphic, const WalkState& state, bool 
     }
     key.clipped = clipped;
     if (clipped) {
-        key.clip = {state.clip.x, screenHeight_ - state.clip.YMax(), state.clip.width, state.clip.height};
+        key.clip = state.clip;
     }
     return key;
 }
@@ -396,7 +394,7 @@ void Canvas::Draw(const Graphic& graphic, const Affine& world, const WalkState& 
     float xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
     for (const UIVertex& v : vertices) {
         const Vector3 p = world.Apply(v.position);
-        const DrawVertex out{p.x, screenHeight_ - p.y, v.uv0.x, 1 - v.uv0.y, Multiply(v.color, factor)};
+        const DrawVertex out{p.x, p.y, v.uv0.x, v.uv0.y, Multiply(v.color, factor)};
         xMin = std::min(xMin, out.x);
         xMax = std::max(xMax, out.x);
         yMin = std::min(yMin, out.y);

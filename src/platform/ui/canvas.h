@@ -106,7 +106,6 @@ class Canvas : public UIBehaviour {
     std::vector<GraphicEntry> entries_;
     uint64_t builtStamp_ = 0;
     bool built_ = false;
-    float screenHeight_ = 0;
     uint64_t enableOrder_ = 0;
     mutable uint64_t rootCheckedAt_ = 0;
     mutable bool isRoot_ = true;

@@ -2,10 +2,10 @@
 // grouped into batches that share a texture, a shader, a tint, a UI effect and a clip rectangle, in draw
 // order (later batches over earlier ones).
 //
-// Coordinates are the framebuffer's: pixels with the origin at the top left of the screen and y growing
-// downwards; texture coordinates likewise, (0, 0) at the top left of the bitmap and (1, 1) at its bottom
-// right. Vertex colours are straight (not premultiplied) and already include the graphic's colour, the
-// canvas groups' alpha and the renderer tint of controls.
+// Coordinates are the engine's: framebuffer pixels with the origin at the bottom left of the screen and y
+// growing upwards (as pointer positions are); texture coordinates likewise, (0, 0) at the bottom left of
+// the bitmap (its last row) and (1, 1) at its top right. Vertex colours are straight (not premultiplied)
+// and already include the graphic's colour, the canvas groups' alpha and the renderer tint of controls.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +47,10 @@ struct DrawBatch {
     ShaderKind shader = ShaderKind::Default;
     Color tint = Color::White();  // the material's colour, multiplied into every vertex colour
     DrawEffect effect;
-    // Drawing is limited to `clip` (framebuffer pixels) when `clipped`.
+    // Drawing is limited to `clip` (screen pixels, y up) when `clipped`.
     bool clipped = false;
     Rect clip;
-    // What the batch covers on screen (framebuffer pixels), for repainting only what changed.
+    // What the batch covers on screen (pixels, y up), for repainting only what changed.
     Rect bounds;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;

@@ -39,16 +39,18 @@ TEST_F(DrawListTest, VerticesAreInFramebufferPixelsWithTheirColour) {
     const DrawList& list = *UiSystem::DrawLists().front();
     ASSERT_EQ(list.batches.size(), 1u);
     ASSERT_EQ(list.vertices.size(), 4u);
-    // The box's bottom left is at (360, 295) on a screen 600 high, so 305 from the top.
+    // The box's bottom left is at (360, 295) on screen, its top right at (460, 345).
     const DrawVertex& bottomLeft = list.vertices[0];
     EXPECT_FLOAT_EQ(bottomLeft.x, 360);
-    EXPECT_FLOAT_EQ(bottomLeft.y, 305);
-    EXPECT_FLOAT_EQ(bottomLeft.v, 1);
+    EXPECT_FLOAT_EQ(bottomLeft.y, 295);
+    EXPECT_FLOAT_EQ(bottomLeft.u, 0);
+    EXPECT_FLOAT_EQ(bottomLeft.v, 0);
     EXPECT_FLOAT_EQ(list.vertices[2].x, 460);
-    EXPECT_FLOAT_EQ(list.vertices[2].y, 255);
+    EXPECT_FLOAT_EQ(list.vertices[2].y, 345);
+    EXPECT_FLOAT_EQ(list.vertices[2].v, 1);
     EXPECT_EQ(bottomLeft.color, (Color32{255, 0, 0, 255}));
     EXPECT_EQ(list.indices, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
-    EXPECT_EQ(list.batches[0].bounds, (Rect{360, 255, 100, 50}));
+    EXPECT_EQ(list.batches[0].bounds, (Rect{360, 295, 100, 50}));
     EXPECT_EQ(list.batches[0].texture, nullptr);
 }
 
@@ -100,7 +102,7 @@ TEST_F(DrawListTest, MasksClipWhatCrossesThemAndCullWhatLiesOutside) {
     Image* free = AddImage(view, "Free", {20, 20}, {0, 80});
     free->SetMaskable(false);
     Frame();
-    // The view covers (350, 250) to (450, 350) on screen; in framebuffer rows that is 250 to 350 too.
+    // The view covers (350, 250) to (450, 350) on screen.
     ASSERT_EQ(List().batches.size(), 2u);
     EXPECT_TRUE(List().batches[0].clipped);
     EXPECT_EQ(List().batches[0].clip, (Rect{350, 250, 100, 100}));
