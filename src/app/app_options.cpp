@@ -1,6 +1,12 @@
 #include "app/app_options.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/screen_metrics.h"
 
 #include "platform/sdk/deep_link_channel.h"
 
@@ -21,6 +27,51 @@ bool ParseInt(const std::string& text, int64_t minimum, int64_t& out) {
     return true;
 }
 
+// "720x1280".
+std::optional<ScreenSize> ParseScreen(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    int64_t width = 0;
+    int64_t height = 0;
+    if (!ParseInt(text.substr(0, x), 1, width) || !ParseInt(text.substr(x + 1), 1, height) ||
+        width > Platform::ScreenMetrics::MAX_SIDE || height > Platform::ScreenMetrics::MAX_SIDE) {
+        return std::nullopt;
+    }
+    return ScreenSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+// "x,y,w,h", each a finite number.
+std::optional<SafeAreaOption> ParseSafeArea(const std::string& text) {
+    std::vector<float> values;
+    size_t start = 0;
+    while (start <= text.size() && values.size() < 5) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view part(text.data() + start, comma - start);
+        double value = 0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() ||
+            !std::isfinite(value)) {
+            return std::nullopt;
+        }
+        values.push_back(static_cast<float>(value));
+        start = comma + 1;
+    }
+    if (values.size() != 4) {
+        return std::nullopt;
+    }
+    return SafeAreaOption{values[0], values[1], values[2], values[3]};
+}
+
+bool FitsScreen(const SafeAreaOption& area, const std::optional<ScreenSize>& screen) {
+    const float width = static_cast<float>(screen ? screen->width : Platform::ScreenMetrics::DEFAULT_WIDTH);
+    const float height =
+        static_cast<float>(screen ? screen->height : Platform::ScreenMetrics::DEFAULT_HEIGHT);
+    return area.x >= 0 && area.y >= 0 && area.width > 0 && area.height > 0 && area.x + area.width <= width &&
+           area.y + area.height <= height;
+}
+
 }  // namespace
 
 std::string DefaultPackageDir() {
@@ -39,6 +90,7 @@ std::string DefaultDataDir() {
 
 std::string AppUsage() {
     return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N] [--deep-link URL]\n"
+           "                 [--screen WxH] [--safe-area X,Y,W,H] [--input FILE]\n"
            "       reelshell open-url URL [--data DIR]\n"
            "  --package DIR  the app package to boot (default: ./package)\n"
            "  --data DIR     the persistent data directory (default: $XDG_DATA_HOME/reelshell,\n"
@@ -46,6 +98,11 @@ std::string AppUsage() {
            "  --frames N     quit after N frames (default: run until SIGINT or SIGTERM)\n"
            "  --fps N        run at N frames per second whatever the game sets (default: the game's, 60)\n"
            "  --deep-link URL  the deep link the app is launched with\n"
+           "  --screen WxH   the screen's size in pixels, e.g. 720x1280 (portrait when taller than wide;\n"
+           "                 default: 1280x720)\n"
+           "  --safe-area X,Y,W,H  the part of the screen free of notches, in pixels from the bottom left\n"
+           "                 (default: the whole screen)\n"
+           "  --input FILE   replay the taps and drags of an input script (see INPUT_SCRIPT.md)\n"
            "  open-url URL   delivers URL as a deep link to the client running on the data directory\n"
            "                 (through its socket DIR/deeplink.sock)\n";
 }
@@ -70,8 +127,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             options.help = true;
             continue;
         }
-        const bool runOption =
-            arg == "--package" || arg == "--frames" || arg == "--fps" || arg == "--deep-link";
+        const bool runOption = arg == "--package" || arg == "--frames" || arg == "--fps" ||
+                               arg == "--deep-link" || arg == "--screen" || arg == "--safe-area" ||
+                               arg == "--input";
         if (arg != "--data" && (!runOption || options.command != AppOptions::Command::Run)) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
@@ -88,6 +146,21 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             options.dataDir = value;
         } else if (arg == "--deep-link") {
             options.deepLinkUrl = value;
+        } else if (arg == "--screen") {
+            options.screen = ParseScreen(value);
+            if (!options.screen) {
+                error = "--screen takes WIDTHxHEIGHT, each a whole number from 1 to " +
+                        std::to_string(Platform::ScreenMetrics::MAX_SIDE);
+                return std::nullopt;
+            }
+        } else if (arg == "--safe-area") {
+            options.safeArea = ParseSafeArea(value);
+            if (!options.safeArea) {
+                error = "--safe-area takes X,Y,WIDTH,HEIGHT, four numbers";
+                return std::nullopt;
+            }
+        } else if (arg == "--input") {
+            options.inputScript = value;
         } else if (arg == "--frames") {
             if (!ParseInt(value, 0, number)) {
                 error = "--frames takes a whole number of at least 0";
@@ -110,6 +183,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         options.command == AppOptions::Command::OpenUrl ? options.openUrl : options.deepLinkUrl;
     if (!link.empty() && !Platform::DeepLinkChannel::IsUrl(link)) {
         error = "'" + link + "' is not a URL (a scheme, \":\", no white space, at most 4096 bytes)";
+        return std::nullopt;
+    }
+    // Checked once both are known, whatever their order on the line.
+    if (options.safeArea && !FitsScreen(*options.safeArea, options.screen)) {
+        error = "--safe-area must lie inside the screen and have a size";
         return std::nullopt;
     }
     return options;

@@ -8,6 +8,19 @@
 
 namespace App {
 
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Pixels, origin at the bottom left of the screen.
+struct SafeAreaOption {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
 struct AppOptions {
     enum class Command { Run, OpenUrl };
     Command command = Command::Run;
@@ -16,6 +29,9 @@ struct AppOptions {
     int64_t frames = -1;     // quit after this many frames; -1: run until a signal or the game quits
     // The frame loop's rate whatever the game sets (the boot sets 60); nothing: the game's rate.
     std::optional<int> fps;
+    std::optional<ScreenSize> screen;        // the headless screen; its shape gives the orientation
+    std::optional<SafeAreaOption> safeArea;  // inside the screen; all of it when not given
+    std::string inputScript;                 // an input script to replay; none when empty
     bool help = false;
     std::string deepLinkUrl;  // Run: the link the app is launched with
     std::string openUrl;      // OpenUrl: the link to deliver to the client running on dataDir

@@ -19,7 +19,10 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/realtime_loop.h"
+#include "platform/engine/screen_metrics.h"
 #include "platform/sdk/deep_link_channel.h"
+#include "platform/ui/input_replay.h"
+#include "platform/ui/input_script.h"
 #include "resources/boot_skin_loader.h"
 #include "update/res_update.h"
 
@@ -77,6 +80,22 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
         return 2;
     }
 
+    // The headless device's screen, before anything lays itself out on it.
+    if (options.screen) {
+        Platform::ScreenMetrics::ConfigureDisplay(options.screen->width, options.screen->height);
+    }
+    if (const auto& area = options.safeArea) {
+        Platform::ScreenMetrics::SetSafeArea({area->x, area->y, area->width, area->height});
+    }
+    Platform::UI::InputScriptParse input;
+    if (!options.inputScript.empty()) {
+        input = Platform::UI::InputScript::Load(options.inputScript);
+        if (!input.Ok()) {
+            std::fprintf(stderr, "reelshell: the input script is refused: %s\n", input.message.c_str());
+            return 2;
+        }
+    }
+
     Platform::DeploySettings::Load(packageDir);
     Platform::DeepLinkChannel::SetLaunchUrl(options.deepLinkUrl);
     Platform::EngineOptions engineOptions;
@@ -87,6 +106,9 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Framework::BootSkinLoader::Install();
     Framework::InstallGameStartSteps();
     Framework::RegisterResUpdate();
+    if (!input.events.empty()) {
+        Platform::UI::InputReplay::Load(std::move(input.events));
+    }
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 

@@ -33,6 +33,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
 #include "platform/ui/button_clicked_event_script_type.h"
+#include "platform/ui/ui_script_types.h"
 #include "resources/res_manager_script_type.h"
 #include "services/analytics_adjust_script_type.h"
 #include "services/analytics_apps_flyer_script_type.h"
@@ -246,6 +247,10 @@ std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
     for (Getter getter : kEngineTypes) {
         AddOnce(types, &getter());
     }
+    // The interface toolkit's, after the engine's.
+    for (const Platform::TypeInfo* type : Platform::UI::UiScriptTypes()) {
+        AddOnce(types, type);
+    }
     for (Getter getter : kRuntimeTypes) {
         AddOnce(types, &getter());
     }
@@ -336,8 +341,14 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeM
             SignatureOf<void(std::shared_ptr<Framework::AppLinkResult>)>(),
             SignatureOf<void(std::shared_ptr<Framework::PendingNotificationRecord>)>(),
         };
-        // The engine's callables that the list does not have yet, compared by full name.
-        for (const auto& signature : Platform::EngineScriptCallables()) {
+        // The engine's and the interface's callables that the list does not have yet, compared by full
+        // name.
+        std::vector<std::shared_ptr<const Platform::CallableSignature>> more =
+            Platform::EngineScriptCallables();
+        for (auto& signature : Platform::UI::UiScriptCallables()) {
+            more.push_back(std::move(signature));
+        }
+        for (const auto& signature : more) {
             const bool listed = std::any_of(list.begin(), list.end(), [&signature](const auto& other) {
                 return other->fullName == signature->fullName;
             });

@@ -327,6 +327,7 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
                            "System.Action`2[System.String,System.String]",
                            "System.Action`1[Facebook.AppLinkResult]",
                            "System.Action`1[Engine.Notifications.PendingNotification]",
+                           "System.Action`1[Engine.Vector2]",
                        }));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Func`1[System.Boolean]"));

@@ -41,7 +41,7 @@ TEST(VersionInfoTest, MalformedRecordsThrowWithTheReason) {
     } cases[] = {
         {"", "invalid JSON"},
         {"{\"Online\": ", "invalid JSON"},
-        {R"({"Online": {"BundleVersion": "1.0.0", "ResVersion": 1e400}})", "holds a number"},
+        {R"({"Online": {"BundleVersion": "1.0.0", "ResVersion": 1e400}})", "no double can hold"},
         {"[1, 2]", "the document must be an object"},
         {R"({"Online": "1.0.0"})", "\"Online\" must be an object"},
         {R"({"Online": {"BundleVersion": 1}})", "\"Online\".BundleVersion must be a text"},

@@ -18,6 +18,11 @@ class Component : public Object {
     template <typename T>
     T* GetComponent() const;
 
+  protected:
+    // Called once the component belongs to its scene object, before it wakes: where a component adds the
+    // components it cannot work without.
+    virtual void OnAttached() {}
+
   private:
     friend class GameObject;
     GameObject* gameObject_ = nullptr;

@@ -69,10 +69,31 @@ Engine::~Engine() {
         FinishRoutine(*task);
     }
     routines_.clear();
+    assets_.Clear();
+    RunPhase(Stopped());
     PlayerPrefs::Close();
     NativeMessages::Clear();
     SceneManager::SceneLoaded().Clear();
     g_current = nullptr;
+}
+
+Event<>& Engine::InputPhase() {
+    static Event<> phase;
+    return phase;
+}
+
+Event<>& Engine::RenderPhase() {
+    static Event<> phase;
+    return phase;
+}
+
+Event<>& Engine::Stopped() {
+    static Event<> phase;
+    return phase;
+}
+
+void Engine::RunPhase(Event<>& phase) {
+    Guarded([&phase] { phase.Invoke(); });
 }
 
 Engine& Engine::Current() {
@@ -114,11 +135,13 @@ void Engine::Frame() {
     time_.unscaledTime += unscaled;
     time_.realtimeSinceStartup = now - startSeconds_;
 
+    RunPhase(InputPhase());
     RunFixedSteps();
     NativeMessages::Deliver();
     RunUpdates();
     RunRoutinePass();
     RunLateUpdates();
+    RunPhase(RenderPhase());
     RunEndOfFramePass();
     RunDeferredDestruction();
     RunPendingSceneLoads();
@@ -236,6 +259,7 @@ void Engine::RunDeferredDestruction() {
         DestroyNow(object.get());
     }
     destroyQueue_.clear();
+    retired_.clear();
 }
 
 void Engine::RunPendingSceneLoads() {
@@ -453,7 +477,12 @@ void Engine::DestroyNow(Object* object) {
         go->destroyed_ = true;
         return;
     }
-    auto* component = static_cast<Component*>(object);
+    auto* component = dynamic_cast<Component*>(object);
+    if (component == nullptr) {
+        object->destroyed_ = true;
+        assets_.Release(object);
+        return;
+    }
     if (auto* b = dynamic_cast<MonoBehaviour*>(component)) {
         Deactivate(b);
         if (b->awoken_) {

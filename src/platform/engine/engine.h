@@ -3,14 +3,15 @@
 //
 // One frame, in this order:
 //   0. pending scene loads asked for between frames
-//   1. time: the delta since the last frame from the clock (at most MaximumDeltaTime), scaled by TimeScale
+//   1. time: the delta since the last frame from the clock (at most MaximumDeltaTime), scaled by TimeScale;
+//      then InputPhase (pointer input reaches the interface)
 //   2. fixed steps: FixedUpdate on every active behaviour, once per whole fixed step of scaled time due;
 //      then the native messages sent since the last frame (native_messages.h)
 //   3. Start on each active behaviour that has not started yet (in creation order), then Update on all
 //   4. routines: those waiting for a frame, for seconds (scaled or real), for a condition or for another
 //      routine are resumed when due; a wait never ends in the frame it began, except a wait on a routine
 //      that already ended
-//   5. LateUpdate on every active behaviour
+//   5. LateUpdate on every active behaviour, then RenderPhase (the interface lays out and draws)
 //   6. end-of-frame waits of routines
 //   7. deferred destruction: objects and components destroyed during the frame get OnDisable and
 //      OnDestroy and are freed
@@ -23,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/asset_store.h"
 #include "platform/engine/clock.h"
+#include "platform/engine/event.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 
@@ -74,6 +77,16 @@ class Engine {
     // Loads a scene at once, outside the frame order (the first scene of the app).
     bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 
+    // Frame phases that the interface toolkit joins, raised by whichever engine runs. A handler's exception
+    // is logged and the frame goes on.
+    static Event<>& InputPhase();
+    static Event<>& RenderPhase();
+    // Raised as an engine is torn down, after its scenes are gone: state kept across frames is dropped.
+    static Event<>& Stopped();
+
+    // Engine objects that live outside scenes (textures, sprites, materials), until destroyed.
+    AssetStore& Assets() { return assets_; }
+
     void SetApplicationPaused(bool paused);
     void RaiseLowMemory();
     bool QuitRequested() const { return quitRequested_; }
@@ -97,6 +110,9 @@ class Engine {
     void RegisterBehaviour(MonoBehaviour* behaviour);
     void UnregisterBehaviour(MonoBehaviour* behaviour);
     void QueueDestroy(Object* object);
+    // Keeps an object that left the scene (a replaced transform) in memory until the frame's end, so that
+    // a pointer taken to it earlier in the frame stays safe to read.
+    void KeepUntilFrameEnd(std::shared_ptr<Object> object) { retired_.push_back(std::move(object)); }
     void DestroyNow(Object* object);
     void NotifyQuit();
     // Lifecycle of one behaviour as its scene object becomes active or inactive in the hierarchy.
@@ -118,6 +134,7 @@ class Engine {
     void RunFixedSteps();
     void RunUpdates();
     void RunLateUpdates();
+    static void RunPhase(Event<>& phase);
     void RunRoutinePass();
     void RunEndOfFramePass();
     void RunDeferredDestruction();
@@ -130,6 +147,7 @@ class Engine {
     void DestroyAllScenes();
 
     std::shared_ptr<IClock> clock_;
+    AssetStore assets_;
     double startSeconds_ = 0;
     double lastFrameSeconds_ = 0;
     double fixedAccumulator_ = 0;
@@ -141,6 +159,7 @@ class Engine {
     std::vector<std::unique_ptr<RoutineTask>> routines_;
     uint64_t nextRoutineId_ = 1;
     std::vector<std::shared_ptr<Object>> destroyQueue_;
+    std::vector<std::shared_ptr<Object>> retired_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;

@@ -108,6 +108,22 @@ const TypeInfo& ScreenType() {
             .StaticProperty("dpi", &ScreenMetrics::Dpi)
             .StaticProperty("orientation", &ScreenMetrics::Orientation, &ScreenMetrics::SetOrientation)
             .StaticProperty("safeArea", &ScreenMetrics::SafeArea)
+            .StaticProperty(
+                "autorotateToPortrait",
+                [] { return ScreenMetrics::AutorotateTo(ScreenOrientation::Portrait); },
+                [](bool on) { ScreenMetrics::SetAutorotateTo(ScreenOrientation::Portrait, on); })
+            .StaticProperty(
+                "autorotateToPortraitUpsideDown",
+                [] { return ScreenMetrics::AutorotateTo(ScreenOrientation::PortraitUpsideDown); },
+                [](bool on) { ScreenMetrics::SetAutorotateTo(ScreenOrientation::PortraitUpsideDown, on); })
+            .StaticProperty(
+                "autorotateToLandscapeLeft",
+                [] { return ScreenMetrics::AutorotateTo(ScreenOrientation::LandscapeLeft); },
+                [](bool on) { ScreenMetrics::SetAutorotateTo(ScreenOrientation::LandscapeLeft, on); })
+            .StaticProperty(
+                "autorotateToLandscapeRight",
+                [] { return ScreenMetrics::AutorotateTo(ScreenOrientation::LandscapeRight); },
+                [](bool on) { ScreenMetrics::SetAutorotateTo(ScreenOrientation::LandscapeRight, on); })
             .StaticProperty("sleepTimeout", &Screen::SleepTimeout, &Screen::SetSleepTimeout)
             .StaticMethod("SetResolution",
                           [](int width, int height, bool /*fullScreen*/) {

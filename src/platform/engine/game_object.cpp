@@ -163,6 +163,8 @@ void GameObject::SetParent(GameObject* parent) {
     Scene* targetScene = parent != nullptr ? parent->scene_ : scene_;
     std::shared_ptr<GameObject> self = DetachFromOwner();
     AttachTo(parent, targetScene, std::move(self));
+    Transform::NoteChange();
+    transform_->OnParentChanged();
     Engine* engine = Engine::CurrentOrNull();
     const bool isActive = ActiveInHierarchy();
     if (engine != nullptr && scene_ != nullptr && wasActive != isActive) {
@@ -180,6 +182,40 @@ GameObject* GameObject::Root() {
         go = go->parent_;
     }
     return go;
+}
+
+std::vector<std::shared_ptr<GameObject>>* GameObject::Siblings() {
+    if (parent_ != nullptr) {
+        return &parent_->children_;
+    }
+    return scene_ != nullptr ? &scene_->roots_ : nullptr;
+}
+
+int GameObject::SiblingIndex() const {
+    auto* siblings = const_cast<GameObject*>(this)->Siblings();
+    if (siblings == nullptr) {
+        return 0;
+    }
+    const auto it =
+        std::find_if(siblings->begin(), siblings->end(), [this](const auto& c) { return c.get() == this; });
+    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    auto* siblings = Siblings();
+    if (siblings == nullptr || destroyed_) {
+        return;
+    }
+    const int from = SiblingIndex();
+    const int last = static_cast<int>(siblings->size()) - 1;
+    const int to = std::clamp(index, 0, last);
+    if (from == to) {
+        return;
+    }
+    std::shared_ptr<GameObject> self = (*siblings)[static_cast<size_t>(from)];
+    siblings->erase(siblings->begin() + from);
+    siblings->insert(siblings->begin() + to, std::move(self));
+    Transform::NoteChange();
 }
 
 std::string GameObject::Path() const {
@@ -231,9 +267,14 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
     if (destroyed_) {
         throw System::InvalidOperationException("cannot add a component to a destroyed object");
     }
+    if (auto transform = std::dynamic_pointer_cast<Transform>(component)) {
+        ReplaceTransform(std::move(transform));
+        return;
+    }
     component->gameObject_ = this;
     Component* raw = component.get();
     components_.push_back(std::move(component));
+    raw->OnAttached();
     Engine* engine = Engine::CurrentOrNull();
     if (engine == nullptr || scene_ == nullptr || !ActiveInHierarchy()) {
         return;
@@ -241,6 +282,20 @@ void GameObject::AttachComponent(std::shared_ptr<Component> component) {
     if (auto* b = dynamic_cast<MonoBehaviour*>(raw)) {
         engine->Activate(b);
     }
+}
+
+void GameObject::ReplaceTransform(std::shared_ptr<Transform> replacement) {
+    replacement->gameObject_ = this;
+    replacement->AdoptPlacement(*transform_);
+    // The old one reads as destroyed, so references to it never reach a transform the object no longer has.
+    transform_->destroyed_ = true;
+    transform_->gameObject_ = nullptr;
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->KeepUntilFrameEnd(transform_);
+    }
+    components_.front() = replacement;
+    transform_ = std::move(replacement);
+    transform_->OnAttached();
 }
 
 void GameObject::RemoveComponent(Component* component) {

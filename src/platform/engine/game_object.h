@@ -54,6 +54,10 @@ class GameObject final : public Object {
     const std::vector<std::shared_ptr<GameObject>>& Children() const { return children_; }
     GameObject* Root();
     Scene* GetScene() const { return scene_; }
+    // The place among the parent's children (or the scene's roots); out-of-range indexes go to the nearest
+    // end.
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
     // "Root/Child/..." from the top of the tree.
     std::string Path() const;
     // A descendant by relative path "Child/Grandchild"; inactive ones included.
@@ -118,6 +122,9 @@ class GameObject final : public Object {
 
     static bool IsGone(const Component* c);
     void AttachComponent(std::shared_ptr<Component> component);
+    // A transform subtype added to the object takes the place of its transform, placement and all.
+    void ReplaceTransform(std::shared_ptr<Transform> replacement);
+    std::vector<std::shared_ptr<GameObject>>* Siblings();
     void RemoveComponent(Component* component);
     void SetSceneRecursive(Scene* scene);
     std::shared_ptr<GameObject> DetachFromOwner();

@@ -39,6 +39,7 @@ class Object : public std::enable_shared_from_this<Object> {
     static void DontDestroyOnLoad(Object* object);
 
   protected:
+    friend class AssetStore;
     friend class Engine;
     friend class GameObject;
     std::string name_;

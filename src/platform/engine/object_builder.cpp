@@ -1,10 +1,14 @@
 #include "platform/engine/object_builder.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
 #include "platform/engine/component.h"
+#include "platform/engine/debug.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_info.h"
 #include "platform/json/json_reader.h"
@@ -33,9 +37,14 @@ struct PendingField {
 // Kept outside the unnamed namespace: scene objects and behaviours let it set their state while detached.
 class ObjectTreeBuilder {
   public:
-    explicit ObjectTreeBuilder(std::vector<std::shared_ptr<GameObject>>& roots) : roots_(roots) {}
+    ObjectTreeBuilder(std::vector<std::shared_ptr<GameObject>>& roots, std::string source)
+        : roots_(roots), source_(std::move(source)) {}
 
-    std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& place) {
+    std::shared_ptr<GameObject> BuildNode(const json& node, const std::string& place, int depth = 1) {
+        if (depth > ObjectBuilder::MAX_OBJECT_DEPTH) {
+            throw BuildError{
+                place, fmt::format("objects nested deeper than {} levels", ObjectBuilder::MAX_OBJECT_DEPTH)};
+        }
         if (!node.is_object()) {
             throw BuildError{place, "an object description must be a JSON object"};
         }
@@ -69,7 +78,7 @@ class ObjectTreeBuilder {
             }
             for (size_t i = 0; i < children->size(); ++i) {
                 std::shared_ptr<GameObject> child =
-                    BuildNode((*children)[i], fmt::format("{}/children/{}", place, i));
+                    BuildNode((*children)[i], fmt::format("{}/children/{}", place, i), depth + 1);
                 child->AttachTo(go.get(), nullptr, child);
             }
         }
@@ -78,6 +87,7 @@ class ObjectTreeBuilder {
 
     void AssignFields() {
         for (const PendingField& field : pending_) {
+            converting_ = field.component;
             const Value value = Convert(field.member->type, *field.value, field.place);
             Component* component = field.component;
             const TypeInfo& type = component->GetTypeInfo();
@@ -90,6 +100,7 @@ class ObjectTreeBuilder {
             } catch (const std::exception& e) {
                 throw BuildError{field.place, e.what()};
             }
+            converting_ = nullptr;
         }
     }
 
@@ -187,6 +198,8 @@ class ObjectTreeBuilder {
                 break;
             case FieldKind::Object:
                 return ResolveReference(type, value, place);
+            case FieldKind::Struct:
+                return BuildStruct(type, value, place);
             case FieldKind::List:
                 if (value.is_array()) {
                     auto list = std::make_shared<ValueList>();
@@ -197,7 +210,6 @@ class ObjectTreeBuilder {
                     return list;
                 }
                 break;
-            case FieldKind::Struct:
             case FieldKind::Bytes:
             case FieldKind::Callable:
             case FieldKind::Any:
@@ -207,9 +219,76 @@ class ObjectTreeBuilder {
         throw BuildError{place, fmt::format("expected {}, got {}", type.Describe(), value.type_name())};
     }
 
+    // A structure as an object of its fields ({"x": 1, "y": 2}) or an array of them in declaration order
+    // ([1, 2]); fields left out keep the structure's defaults.
+    Value BuildStruct(const FieldType& type, const json& value, const std::string& place) {
+        const TypeInfo* info = type.Type();
+        if (info == nullptr || info->makeDefault == nullptr) {
+            throw BuildError{place, fmt::format("{} cannot be stored in a scene file", type.Describe())};
+        }
+        std::vector<const MemberInfo*> fields;
+        for (const MemberInfo& m : info->members) {
+            if (m.isField && m.CanWrite()) {
+                fields.push_back(&m);
+            }
+        }
+        HostRef made = info->makeDefault();
+        auto assign = [&](const MemberInfo& member, const json& item, const std::string& itemPlace) {
+            const Value converted = Convert(member.type, item, itemPlace);
+            try {
+                member.set(made.object.get(), converted);
+            } catch (const std::exception& e) {
+                throw BuildError{itemPlace, e.what()};
+            }
+        };
+        if (value.is_array()) {
+            if (value.size() > fields.size()) {
+                throw BuildError{place, fmt::format("{} has {} fields, got {} values", info->fullName,
+                                                    fields.size(), value.size())};
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                assign(*fields[i], value[i], fmt::format("{}/{}", place, i));
+            }
+            return made;
+        }
+        if (!value.is_object()) {
+            throw BuildError{place, fmt::format("expected {} as an object or an array, got {}",
+                                                info->fullName, value.type_name())};
+        }
+        for (const auto& [key, item] : value.items()) {
+            const auto found = std::find_if(fields.begin(), fields.end(),
+                                            [&key](const MemberInfo* m) { return m->name == key; });
+            if (found == fields.end()) {
+                throw BuildError{place + "/" + key,
+                                 fmt::format("unknown field '{}' of {}", key, info->fullName)};
+            }
+            assign(**found, item, place + "/" + key);
+        }
+        return made;
+    }
+
+    // Assets are named, not referred to: a missing one is logged with the object that wanted it and
+    // leaves the field empty, so a screen still loads without one picture.
+    Value ResolveAsset(const TypeInfo& wanted, const json& value, const std::string& place,
+                       const Component* component) {
+        const std::string name = value.get<std::string>();
+        Engine* engine = Engine::CurrentOrNull();
+        Object* asset = engine != nullptr ? engine->Assets().Find(wanted, name) : nullptr;
+        if (asset != nullptr) {
+            return asset->weak_from_this();
+        }
+        const GameObject* go = component != nullptr ? component->GetGameObject() : nullptr;
+        Debug::LogError(fmt::format("{}: {}: no {} named '{}' for '{}'", source_, place, wanted.fullName,
+                                    name, go != nullptr ? go->Path() : std::string("?")));
+        return std::monostate{};
+    }
+
     Value ResolveReference(const FieldType& type, const json& value, const std::string& place) {
         if (value.is_null()) {
             return std::monostate{};
+        }
+        if (const TypeInfo* wanted = type.Type(); value.is_string() && wanted != nullptr && wanted->isAsset) {
+            return ResolveAsset(*wanted, value, place, converting_);
         }
         const auto ref = value.is_object() && value.size() == 1 ? value.find("ref") : value.end();
         if (ref == value.end() || !ref->is_string()) {
@@ -249,7 +328,9 @@ class ObjectTreeBuilder {
     }
 
     std::vector<std::shared_ptr<GameObject>>& roots_;
+    std::string source_;
     std::vector<PendingField> pending_;
+    const Component* converting_ = nullptr;  // the component whose field is being converted
 };
 
 namespace {
@@ -264,7 +345,7 @@ BuildResult Fail(const std::string& source, const BuildError& error) {
 
 BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::string& source) {
     Json::JsonError jsonError;
-    std::optional<json> parsed = Json::Parse(jsonText, source, &jsonError);
+    std::optional<json> parsed = Json::Parse(jsonText, source, &jsonError, ObjectBuilder::MAX_JSON_DEPTH);
     if (!parsed) {
         BuildResult result;
         result.error = jsonError.message;
@@ -291,7 +372,7 @@ BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::stri
         if (objects == document.end() || !objects->is_array()) {
             throw BuildError{"/objects", "a scene needs an array of objects"};
         }
-        ObjectTreeBuilder builder(result.roots);
+        ObjectTreeBuilder builder(result.roots, source);
         for (size_t i = 0; i < objects->size(); ++i) {
             result.roots.push_back(builder.BuildNode((*objects)[i], fmt::format("/objects/{}", i)));
         }
@@ -305,7 +386,7 @@ BuildResult ObjectBuilder::BuildScene(std::string_view jsonText, const std::stri
 BuildResult ObjectBuilder::BuildTemplate(const nlohmann::json& document, const std::string& source) {
     BuildResult result;
     try {
-        ObjectTreeBuilder builder(result.roots);
+        ObjectTreeBuilder builder(result.roots, source);
         result.roots.push_back(builder.BuildNode(document, ""));
         builder.AssignFields();
     } catch (const BuildError& error) {

@@ -16,7 +16,8 @@ namespace Platform {
 std::optional<ObjectTemplate> ObjectTemplate::Parse(std::string_view jsonText, std::string source,
                                                     std::string* error) {
     Json::JsonError jsonError;
-    std::optional<nlohmann::json> document = Json::Parse(jsonText, source, &jsonError);
+    std::optional<nlohmann::json> document =
+        Json::Parse(jsonText, source, &jsonError, ObjectBuilder::MAX_JSON_DEPTH);
     if (!document) {
         if (error != nullptr) {
             *error = jsonError.message;

@@ -1,5 +1,7 @@
 #include "platform/engine/transform.h"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "base/exceptions.h"
@@ -23,6 +25,28 @@ Transform* TransformOf(const GameObject* go) {
 
 }  // namespace
 
+void Transform::SetLocalPosition(Vector3 position) {
+    localPosition_ = position;
+    NoteChange();
+}
+
+void Transform::SetLocalRotation(Quaternion rotation) {
+    localRotation_ = rotation.Normalized();
+    NoteChange();
+}
+
+void Transform::SetLocalScale(Vector3 scale) {
+    localScale_ = scale;
+    NoteChange();
+}
+
+void Transform::AdoptPlacement(const Transform& previous) {
+    localPosition_ = previous.LocalPosition();
+    localRotation_ = previous.localRotation_;
+    localScale_ = previous.localScale_;
+    NoteChange();
+}
+
 Transform* Transform::Parent() const {
     const GameObject* go = GetGameObject();
     return go != nullptr ? TransformOf(go->Parent()) : nullptr;
@@ -30,7 +54,7 @@ Transform* Transform::Parent() const {
 
 Vector3 Transform::TransformPoint(Vector3 point) const {
     for (const Transform* t = this; t != nullptr; t = t->Parent()) {
-        point = t->localRotation_ * Vector3::Scale(t->localScale_, point) + t->localPosition_;
+        point = t->localRotation_ * Vector3::Scale(t->localScale_, point) + t->LocalPosition();
     }
     return point;
 }
@@ -39,7 +63,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 point) const {
     if (const Transform* parent = Parent()) {
         point = parent->InverseTransformPoint(point);
     }
-    return DivideScale(Quaternion::Inverse(localRotation_) * (point - localPosition_), localScale_);
+    return DivideScale(Quaternion::Inverse(localRotation_) * (point - LocalPosition()), localScale_);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 direction) const {
@@ -48,12 +72,12 @@ Vector3 Transform::InverseTransformDirection(Vector3 direction) const {
 
 Vector3 Transform::Position() const {
     const Transform* parent = Parent();
-    return parent != nullptr ? parent->TransformPoint(localPosition_) : localPosition_;
+    return parent != nullptr ? parent->TransformPoint(LocalPosition()) : LocalPosition();
 }
 
 void Transform::SetPosition(Vector3 position) {
     const Transform* parent = Parent();
-    localPosition_ = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::Rotation() const {
@@ -113,7 +137,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(position);
     SetRotation(rotation);
     const Transform* newParent = Parent();
-    localScale_ = newParent != nullptr ? DivideScale(scale, newParent->LossyScale()) : scale;
+    SetLocalScale(newParent != nullptr ? DivideScale(scale, newParent->LossyScale()) : scale);
 }
 
 Transform* Transform::Root() const {
@@ -147,6 +171,21 @@ Transform* Transform::Find(std::string_view path) const {
         return nullptr;
     }
     return TransformOf(go->FindChild(path));
+}
+
+int Transform::GetSiblingIndex() const {
+    const GameObject* go = GetGameObject();
+    return go != nullptr ? go->SiblingIndex() : 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (GameObject* go = GetGameObject()) {
+        go->SetSiblingIndex(index);
+    }
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(std::numeric_limits<int>::max());
 }
 
 bool Transform::IsChildOf(const Transform* parent) const {

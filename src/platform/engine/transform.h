@@ -1,8 +1,10 @@
 // The placement of a scene object: position, rotation and scale relative to its parent. Every scene object
-// has exactly one, made with it. The hierarchy is the scene object's own (GameObject::Parent/Children), so
-// the transform tree and the object tree can never disagree. Main thread only.
+// has exactly one, made with it; a subtype (the interface's rectangle transform) may replace it. The
+// hierarchy is the scene object's own (GameObject::Parent/Children), so the transform tree and the object
+// tree can never disagree. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/engine/component.h"
@@ -11,18 +13,21 @@
 
 namespace Platform {
 
-class Transform final : public Component {
+class Transform : public Component {
   public:
     const TypeInfo& GetTypeInfo() const override;
     static const TypeInfo& StaticType();
 
-    Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    Vector3 LocalPosition() const {
+        SyncLayout();
+        return localPosition_;
+    }
+    virtual void SetLocalPosition(Vector3 position);
     Quaternion LocalRotation() const { return localRotation_; }
     // Stored normalised, so that composing rotations down a deep tree does not drift in length.
-    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation.Normalized(); }
+    void SetLocalRotation(Quaternion rotation);
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale);
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
@@ -63,10 +68,35 @@ class Transform final : public Component {
     // True for this transform itself and for any transform below `parent`.
     bool IsChildOf(const Transform* parent) const;
 
-  private:
-    Vector3 localPosition_;
+    // The place among the parent's children (or the scene's roots); a later sibling draws over an earlier
+    // one in the interface. An index out of range moves to the nearest end.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    // Counts every change of any transform's placement and of the hierarchy, so that whoever caches world
+    // placements (the interface's draw lists) can tell cheaply whether anything moved.
+    static uint64_t ChangeCount() { return s_changeCount; }
+
+  protected:
+    friend class GameObject;
+
+    // Rectangle transforms derive the local position from their layout; reading it brings it up to date.
+    virtual void SyncLayout() const {}
+    // Called after the scene object moved under another parent.
+    virtual void OnParentChanged() {}
+    // Takes over the placement of the transform this one replaces.
+    virtual void AdoptPlacement(const Transform& previous);
+    static void NoteChange() { ++s_changeCount; }
+
+    // Mutable: a rectangle transform refreshes it from its layout when it is read.
+    mutable Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+
+  private:
+    static inline uint64_t s_changeCount = 0;
 };
 
 }  // namespace Platform

@@ -530,6 +530,13 @@ class TypeBuilder {
         return *this;
     }
 
+    // An engine object kept outside scenes, which scene files name by its asset name (see AssetStore).
+    TypeBuilder& Asset(std::shared_ptr<Object> (*makeNamed)(std::string_view) = nullptr) {
+        info_.isAsset = true;
+        info_.makeNamedAsset = makeNamed;
+        return *this;
+    }
+
     // Components get a factory so that scene files can create them by name.
     TypeBuilder& Creatable() {
         info_.createComponent = [] { return std::make_shared<T>(); };
@@ -594,6 +601,15 @@ class TypeBuilder {
             }
         }
         info_.members.push_back(std::move(m));
+        return *this;
+    }
+
+    // A property that scene files store: set through its setter, so that a stored value gets the same
+    // checks and side effects as one a script writes.
+    template <typename G, typename S>
+    TypeBuilder& SerializedProperty(std::string name, G getter, S setter) {
+        Property(std::move(name), getter, setter);
+        info_.members.back().serialized = true;
         return *this;
     }
 

@@ -172,6 +172,11 @@ class TypeInfo {
     void* (*fromObject)(Object*) = nullptr;
     // Creates a detached component of this type (component types only).
     std::function<std::shared_ptr<Component>()> createComponent;
+    // Engine objects that live outside scenes (textures, sprites, materials): scene files name them by
+    // their asset name instead of referring to an object of the file. `makeNamedAsset`, when set, makes the
+    // type's built-in asset of a name (null when there is none).
+    bool isAsset = false;
+    std::shared_ptr<Object> (*makeNamedAsset)(std::string_view name) = nullptr;
     std::vector<MemberInfo> members;
     std::vector<MemberInfo> staticMembers;
     std::vector<MethodInfo> methods;  // instance and static, overloads side by side in declaration order

@@ -41,32 +41,29 @@ std::optional<nlohmann::json> Parse(std::string_view text, std::string_view sour
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return Refuse(error, JsonRefusal::Empty, std::string(source) + ": invalid JSON (empty)");
     }
-    bool tooDeep = false;
-    // The callback counts the top level as depth 0. Values below the limit are dropped as the parser meets
-    // them, so a deep document costs no memory either.
-    const nlohmann::json::parser_callback_t limitDepth = [&](int depth, nlohmann::json::parse_event_t,
-                                                             nlohmann::json&) {
+    // Thrown from the parser's callback: a document past the limit is abandoned at once, however much of it
+    // follows (a hostile file of brackets is all of it).
+    struct TooDeep {};
+    // The callback counts the top level as depth 0.
+    const nlohmann::json::parser_callback_t limitDepth = [maxDepth](int depth, nlohmann::json::parse_event_t,
+                                                                    nlohmann::json&) {
         if (depth >= maxDepth) {
-            tooDeep = true;
-            return false;
+            throw TooDeep{};
         }
         return true;
     };
     try {
-        nlohmann::json document = nlohmann::json::parse(text, limitDepth);
-        if (tooDeep) {
-            return Refuse(
-                error, JsonRefusal::TooDeep,
-                std::string(source) + ": nested deeper than " + std::to_string(maxDepth) + " levels");
-        }
-        return document;
+        return nlohmann::json::parse(text, limitDepth);
+    } catch (const TooDeep&) {
+        return Refuse(error, JsonRefusal::TooDeep,
+                      std::string(source) + ": nested deeper than " + std::to_string(maxDepth) + " levels");
     } catch (const nlohmann::json::parse_error& e) {
         return Refuse(error, JsonRefusal::Malformed,
                       std::string(source) + ": invalid JSON at byte " + std::to_string(e.byte));
     } catch (const nlohmann::json::exception& e) {
         if (e.id == NUMBER_OVERFLOW_ID) {
             return Refuse(error, JsonRefusal::NumberOutOfRange,
-                          std::string(source) + ": holds a number no double can hold");
+                          std::string(source) + ": invalid JSON (a number no double can hold)");
         }
         return Refuse(error, JsonRefusal::Malformed,
                       std::string(source) + ": invalid JSON (" + e.what() + ")");

@@ -11,9 +11,8 @@ namespace Platform::UI {
 const TypeInfo& Button::StaticType() {
     static const TypeInfo type =
         TypeBuilder<Button>("Engine.UI.Button")
-            .Base<MonoBehaviour>()
+            .Base<Selectable>()
             .Creatable()
-            .Field("interactable", &Button::m_Interactable)
             .Property("onClick", [](const Button& b) { return const_cast<Button&>(b).ClickedEvent(); })
             .Method("Click", &Button::Click)
             .Build();
@@ -29,7 +28,7 @@ std::shared_ptr<ButtonClickedEvent> Button::ClickedEvent() {
 }
 
 bool Button::Click() {
-    if (!m_Interactable || !IsActiveAndEnabled()) {
+    if (!IsInteractable()) {
         return false;
     }
     try {
@@ -38,6 +37,12 @@ bool Button::Click() {
         Debug::LogException(e);
     }
     return true;
+}
+
+void Button::OnPointerClick(PointerEventData& data) {
+    if (data.button == InputButton::Left) {
+        Click();
+    }
 }
 
 }  // namespace Platform::UI

@@ -1,17 +1,17 @@
-// A button of the user interface. Headless there is no pointer: tests, bots and the scripts press it with
-// Click(), which raises the click event as a tap on an active, interactable button would.
+// A button of the interface. A pointer that presses and releases it raises its click event; tests, bots
+// and the scripts may also press it with Click(), which does exactly what such a tap does.
 #pragma once
 
 #include <memory>
 
-#include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/type_info.h"
 #include "platform/ui/button_clicked_event.h"
+#include "platform/ui/selectable.h"
 
 namespace Platform::UI {
 
-class Button : public MonoBehaviour {
+class Button : public Selectable, public IPointerClickHandler {
   public:
     static const TypeInfo& StaticType();
     const TypeInfo& GetTypeInfo() const override;
@@ -22,16 +22,15 @@ class Button : public MonoBehaviour {
     // a script holds it, so a listener added to a destroyed button's event is harmless.
     std::shared_ptr<ButtonClickedEvent> ClickedEvent();
 
-    bool Interactable() const { return m_Interactable; }
-    void SetInteractable(bool interactable) { m_Interactable = interactable; }
-
-    // Presses the button. A button that is disabled, inactive in the hierarchy or not interactable ignores
-    // the press, as it would ignore a tap. A handler's exception is logged and ends that press only, so a
-    // faulty handler cannot take down the frame that pressed it. True when the press was taken.
+    // Presses the button. A button that is disabled, inactive in the hierarchy, not interactable or under
+    // a canvas group that forbids interaction ignores the press, as it would ignore a tap. A handler's
+    // exception is logged and ends that press only, so a faulty handler cannot take down the frame that
+    // pressed it. True when the press was taken.
     bool Click();
 
+    void OnPointerClick(PointerEventData& data) override;
+
   private:
-    bool m_Interactable = true;
     Event<> onClick_;
     ButtonClickedEvent clickedEvent_{onClick_};
 };

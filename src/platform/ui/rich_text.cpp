@@ -1,15 +1,15 @@
 #include "platform/ui/rich_text.h"
 
-#include "platform/engine/type_builder.h"
+#include "platform/ui/text_graphic_script_type.h"
 
 namespace Platform::UI {
 
 const TypeInfo& RichText::StaticType() {
-    static const TypeInfo type = TypeBuilder<RichText>("Engine.UI.RichText")
-                                     .Base<MonoBehaviour>()
-                                     .Creatable()
-                                     .Field("text", &RichText::m_Text)
-                                     .Build();
+    static const TypeInfo type = [] {
+        TypeBuilder<RichText> builder("Engine.UI.RichText");
+        builder.Base<MaskableGraphic>().Creatable();
+        return DescribeTextMembers(builder).Build();
+    }();
     return type;
 }
 

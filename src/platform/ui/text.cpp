@@ -1,15 +1,15 @@
 #include "platform/ui/text.h"
 
-#include "platform/engine/type_builder.h"
+#include "platform/ui/text_graphic_script_type.h"
 
 namespace Platform::UI {
 
 const TypeInfo& Text::StaticType() {
-    static const TypeInfo type = TypeBuilder<Text>("Engine.UI.Text")
-                                     .Base<MonoBehaviour>()
-                                     .Creatable()
-                                     .Field("text", &Text::m_Text)
-                                     .Build();
+    static const TypeInfo type = [] {
+        TypeBuilder<Text> builder("Engine.UI.Text");
+        builder.Base<MaskableGraphic>().Creatable();
+        return DescribeTextMembers(builder).Build();
+    }();
     return type;
 }
 

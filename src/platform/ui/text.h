@@ -1,24 +1,15 @@
-// A plain text element of the user interface. Headless, nothing is drawn: the element keeps its text for
-// whoever reads it (scripts, tests, the console status line).
+// A plain text element of the interface. Headless without a font engine it draws one box per character;
+// the text itself is what scripts, tests and the console status line read.
 #pragma once
 
-#include <string>
-
-#include "platform/engine/component.h"
-#include "platform/engine/type_info.h"
+#include "platform/ui/text_graphic.h"
 
 namespace Platform::UI {
 
-class Text : public MonoBehaviour {
+class Text : public TextGraphic {
   public:
     static const TypeInfo& StaticType();
     const TypeInfo& GetTypeInfo() const override;
-
-    const std::string& GetText() const { return m_Text; }
-    void SetText(std::string text) { m_Text = std::move(text); }
-
-  private:
-    std::string m_Text;
 };
 
 }  // namespace Platform::UI

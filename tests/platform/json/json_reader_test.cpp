@@ -39,11 +39,13 @@ TEST(JsonReaderTest, RefusesWithAReasonAndTheSourceInsteadOfThrowing) {
         {"{} trailing", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
         {"\xff\xfe", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
         {R"("\ud800")", JsonRefusal::Malformed, "deploy.json: invalid JSON at byte"},
-        {"{\"a\": 1e400}", JsonRefusal::NumberOutOfRange, "deploy.json: holds a number"},
-        {"[-1e400]", JsonRefusal::NumberOutOfRange, "deploy.json: holds a number"},
+        {"{\"a\": 1e400}", JsonRefusal::NumberOutOfRange,
+         "deploy.json: invalid JSON (a number no double can hold)"},
+        {"[-1e400]", JsonRefusal::NumberOutOfRange,
+         "deploy.json: invalid JSON (a number no double can hold)"},
         {Nested(129), JsonRefusal::TooDeep, "deploy.json: nested deeper than 128 levels"},
         {Fixture("nested_20000.json"), JsonRefusal::TooDeep, "nested deeper than"},
-        {Fixture("number_overflow.json"), JsonRefusal::NumberOutOfRange, "holds a number"},
+        {Fixture("number_overflow.json"), JsonRefusal::NumberOutOfRange, "no double can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

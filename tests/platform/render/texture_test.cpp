@@ -13,7 +13,7 @@ using namespace Platform::Render;
 using namespace RenderFixtures;
 
 // A script asking for a 40000 x 40000 texture (6.4 GB) gets an empty one, and nothing is allocated.
-TEST(TextureTest, RefusesSizesBeyondTheLimitsWithoutAllocating) {
+TEST(RenderTextureTest, RefusesSizesBeyondTheLimitsWithoutAllocating) {
     const long before = PeakResidentKilobytes();
     for (const auto& [w, h] :
          {std::pair{40000, 40000}, std::pair{16385, 4}, std::pair{-3, 10}, std::pair{0, 0}}) {
@@ -29,7 +29,7 @@ TEST(TextureTest, RefusesSizesBeyondTheLimitsWithoutAllocating) {
     EXPECT_TRUE(Texture(lying).Empty());
 }
 
-TEST(TextureTest, KeepsPremultipliedPixelsAndKnowsWhenItIsOpaque) {
+TEST(RenderTextureTest, KeepsPremultipliedPixelsAndKnowsWhenItIsOpaque) {
     const Bitmap opaque = Pattern(7, 5, true);
     const Texture solid(opaque);
     EXPECT_TRUE(solid.IsOpaque());
