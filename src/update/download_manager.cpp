@@ -34,21 +34,14 @@ bool AllDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Polls the request each frame while the caller holds it; a dropped request is not kept alive by this.
-Platform::Routine PollWhileHeld(std::weak_ptr<ResDownloadRequest> weak) {
-    while (true) {
-        {
-            const std::shared_ptr<ResDownloadRequest> request = weak.lock();
-            if (!request) {
-                co_return;
-            }
-            request->Poll();
-            if (request->isDone()) {
-                co_return;
-            }
-        }
+// Polls the request each frame until it is done, holding it: a script that lets go of its handle (and the
+// collector that then frees it) must not cancel a download; only Dispose does. The first poll is in the next
+// frame, so that even a request with nothing to fetch finishes after its maker could subscribe.
+Platform::Routine PollUntilDone(std::shared_ptr<ResDownloadRequest> request) {
+    do {
         co_await Platform::NextFrame{};
-    }
+        request->Poll();
+    } while (!request->isDone());
 }
 
 }  // namespace
@@ -148,7 +141,7 @@ std::shared_ptr<ResDownloadRequest> DownloadManager::DownloadImpl(
     }
     batch->Send();
     auto request = std::make_shared<ResDownloadRequest>(std::move(batch));
-    Core::MyGameManager::RunRoutine(PollWhileHeld(request));
+    Core::MyGameManager::RunRoutine(PollUntilDone(request));
     return request;
 }
 

@@ -297,6 +297,11 @@ TEST_F(ResUpdateFlowTest, UnusableVersionlistsAreRefusedAndNothingLeavesTheDownl
         {manifest + "|14\nsub/evil.u|4\n", true},
         {manifest + "|14\n..\\evil.u|4\n", true},
         {"..|3\n", true},
+        // Sizes that would make the planned bytes negative, and so pass any disk check.
+        {manifest + "|14\n" + BundleName(bodyA) + "|-5\n", true},
+        {manifest + "|14\n" + BundleName(bodyA) + "|5000000000000000000\n" + BundleName(bodyB) +
+             "|5000000000000000000\n",
+         true},
     };
     server.SetResponse("/cdn/Android/evil.u", {.body = "evil"});
     for (const Case& c : cases) {
