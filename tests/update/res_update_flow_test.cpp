@@ -24,6 +24,7 @@
 #include "platform/http/network_reachability.h"
 #include "platform/ui/button.h"
 #include "resources/bundle_inventory.h"
+#include "small_manifest.h"
 #include "support/fault_http_server.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
@@ -152,8 +153,9 @@ class ResUpdateFlowTest : public UpdateTests::BootScreenTest {
 
     TestSupport::HttpTestServer server;
     int64_t freeBytes = 0;
-    const std::string manifest = "main_0123abcd.json";
-    const std::string manifestBody = "manifest-bytes";
+    const UpdateTests::SmallManifest realManifest = UpdateTests::MakeSmallManifest();
+    const std::string manifest = realManifest.name;
+    const std::string manifestBody = realManifest.bytes;
     const std::string bodyA = "bundle A content";
     const std::string bodyB = "bundle B, somewhat longer content";
 };

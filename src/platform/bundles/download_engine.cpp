@@ -111,6 +111,9 @@ void DownloadEngine::Run() {
     // Every file is done: the writer threads and the chunks' memory are not needed any more.
     writers_.Stop();
     buffers_.Trim();
+    if (options_.index) {
+        options_.index->Save();
+    }
     finished_.store(true, std::memory_order_release);
 }
 

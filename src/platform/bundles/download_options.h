@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bundles/bundle_index.h"
 #include "platform/engine/clock.h"
 
 namespace Platform::Bundles {
@@ -34,6 +35,9 @@ struct DownloadOptions {
     // Stall limits, retry waits and last-progress times are read from this clock; null means the system
     // clock.
     std::shared_ptr<const IClock> clock;
+    // Told of every file verified into place (and of every file taken back as a partial one), and saved when
+    // the batch ends; null: no index is kept.
+    std::shared_ptr<BundleIndex> index;
 };
 
 }  // namespace Platform::Bundles
