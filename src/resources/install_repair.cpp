@@ -22,8 +22,10 @@ void InstallRepair::ReportDamaged(const std::string& file, const std::string& re
     const std::string directory = AssetBundles::DownloadDirectory();
     const std::shared_ptr<Platform::Bundles::BundleIndex> index =
         Platform::Bundles::BundleIndex::For(directory);
-    index->Remove(file);
-    if (keep == Keep::Nothing) {
+    if (keep == Keep::AsPrefix) {
+        index->Disown(file);
+    } else {
+        index->Remove(file);
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(directory) / file, ignored);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boot/version_manager.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/engine/debug.h"
 
@@ -58,13 +59,17 @@ void StaleBundleCleanup::Run(const std::string& directory, const KeepSet& keep) 
         Fail(directory + ": " + error.message());
         return;
     }
+    const std::shared_ptr<Platform::Bundles::BundleIndex> index =
+        Platform::Bundles::BundleIndex::For(directory);
     for (const fs::path& path : stale) {
         Platform::Debug::Log("StartGame: cleanup stale " + path.filename().string());
+        index->Remove(path.filename().string());
         if (!fs::remove(path, error) && error) {
             Fail(path.string() + ": " + error.message());
-            return;
+            break;
         }
     }
+    index->Save();
 }
 
 std::jthread StaleBundleCleanup::Start(std::string directory, KeepSet keep) {

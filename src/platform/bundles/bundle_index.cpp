@@ -260,6 +260,15 @@ void BundleIndex::Remove(const std::string& name) {
     }
 }
 
+void BundleIndex::Disown(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    EnsureLoaded();
+    if (File* file = files_.FindMutable(name); file != nullptr && file->length != NOT_VOUCHED) {
+        file->length = NOT_VOUCHED;
+        dirty_ = true;
+    }
+}
+
 bool BundleIndex::Save() {
     std::lock_guard lock(mutex_);
     return SaveLocked();

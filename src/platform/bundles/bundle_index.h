@@ -67,6 +67,8 @@ class BundleIndex {
     void Add(const std::string& name, int64_t length);
     // `name` is about to be deleted or renamed away.
     void Remove(const std::string& name);
+    // `name` stays, but is no longer vouched for (found damaged, kept as a prefix to resume from).
+    void Disown(const std::string& name);
     // Writes the index beside the directory (a new file renamed over the old one); false when it cannot.
     bool Save();
 
