@@ -36,12 +36,15 @@ std::string DefaultDataDir() {
 }
 
 std::string AppUsage() {
-    return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N]\n"
+    return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N] [--auto-retry N]\n"
            "  --package DIR  the app package to boot (default: ./package)\n"
            "  --data DIR     the persistent data directory (default: $XDG_DATA_HOME/reelshell,\n"
            "                 or ~/.local/share/reelshell)\n"
            "  --frames N     quit after N frames (default: run until SIGINT or SIGTERM)\n"
-           "  --fps N        target frame rate (default: 60)\n";
+           "  --fps N        target frame rate (default: 60)\n"
+           "  --auto-retry N press Retry in the update's error dialog up to N times, a few seconds\n"
+           "                 after it shows (default: 0)\n"
+           "The exit status is 3 when the run ends before the game has started.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -54,7 +57,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             options.help = true;
             continue;
         }
-        if (arg != "--package" && arg != "--data" && arg != "--frames" && arg != "--fps") {
+        if (arg != "--package" && arg != "--data" && arg != "--frames" && arg != "--fps" &&
+            arg != "--auto-retry") {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
@@ -74,6 +78,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             options.frames = number;
+        } else if (arg == "--auto-retry") {
+            if (!ParseInt(value, 0, number) || number > 1000) {
+                error = "--auto-retry takes a whole number from 0 to 1000";
+                return std::nullopt;
+            }
+            options.autoRetry = static_cast<int>(number);
         } else {
             if (!ParseInt(value, 1, number) || number > 1000) {
                 error = "--fps takes a whole number from 1 to 1000";

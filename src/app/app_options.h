@@ -13,6 +13,7 @@ struct AppOptions {
     std::string dataDir;     // the persistent data directory
     int64_t frames = -1;     // quit after this many frames; -1: run until a signal or the game quits
     int fps = 60;            // target frame rate of the frame loop
+    int autoRetry = 0;       // update error dialogs answered with Retry, as a player would
     bool help = false;
 };
 

@@ -20,6 +20,9 @@
 #include "platform/engine/realtime_loop.h"
 #include "resources/boot_skin_loader.h"
 #include "update/res_update.h"
+#include "update/states/show_update_error.h"
+#include "update/ui_update_tips.h"
+#include "update/update_machine.h"
 
 namespace {
 
@@ -34,6 +37,19 @@ std::string NormalisedPath(const std::string& path) {
 }
 
 using SteadyClock = std::chrono::steady_clock;
+
+// A run that ends before the game started has failed, whatever ended it: say where it stood.
+int GameStartStatus() {
+    const Framework::UpdateMachine& machine = Framework::UpdateMachine::Instance();
+    if (machine.HasStartedGame()) {
+        return 0;
+    }
+    const std::string& dialog = Framework::UIUpdateTips::LastShown();
+    std::fprintf(stderr, "reelshell: the game did not start (update state %s%s%s)\n",
+                 machine.CurrentName().empty() ? "none" : machine.CurrentName().c_str(),
+                 dialog.empty() ? "" : ": ", dialog.c_str());
+    return 3;
+}
 
 int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     // Before anything else, so that a signal during the boot still ends the run through the quit event.
@@ -61,6 +77,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Framework::BootSkinLoader::Install();
     Framework::InstallGameStartSteps();
     Framework::RegisterResUpdate();
+    Framework::ShowUpdateError::SetAutoRetries(options.autoRetry);
     Platform::Application::SetTargetFrameRate(options.fps);
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
@@ -80,7 +97,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     // The script domain closes here, while everything its finalizers may reach is still alive, rather than
     // among the static destructors, whose order is not ours.
     Framework::GLuaEnv::ResetForNewRun();
-    return 0;
+    return GameStartStatus();
 }
 
 }  // namespace
