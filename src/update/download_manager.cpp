@@ -7,6 +7,7 @@
 
 #include "boot/define.h"
 #include "boot/my_game_manager.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
@@ -127,6 +128,7 @@ std::shared_ptr<ResDownloadRequest> DownloadManager::DownloadImpl(
     options.maxParallel = MAX_PARALLEL;
     options.maxRetries = MAX_RETRIES;
     options.clock = std::make_shared<EngineClockView>();
+    options.index = Platform::Bundles::BundleIndex::For(Define::BundlesPath());
     auto batch = std::make_unique<Platform::Bundles::DownloadBatch>(Define::BundlesPath(), options);
     for (const BundleRef& bundle : collected) {
         std::set<const ManifestBundle*> visited;
