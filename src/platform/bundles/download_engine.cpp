@@ -105,6 +105,10 @@ void DownloadEngine::Run() {
         if (CanStart()) {
             continue;
         }
+        // Done now: no wait at the end of the batch.
+        if (waiting_.empty() && active_.empty() && verifying_.empty()) {
+            break;
+        }
         // Also when only files waiting to retry are left: the wait then paces the looks at the clock.
         curl_multi_poll(Multi(multi_), nullptr, 0, POLL_INTERVAL_MS, nullptr);
     }
