@@ -149,10 +149,13 @@ TEST_F(InstallRepairNginxTest, AManifestThatFailsItsDigestOrDoesNotLoadFailsTheU
         TestSupport::WriteFile(Cdn() / "Android" / "versionlist_101.txt", c.versionList);
         Machine().ResetForTests();
         ResetResources();
+        log.Clear();
         Start();
         ASSERT_TRUE(RunUntilState("ShowUpdateError")) << Machine().CurrentName();
         EXPECT_EQ(Machine().Context().ErrorReasonKey, "update_error_download");
         EXPECT_EQ(Installed(), "");
+        EXPECT_EQ(log.Count(LogType::Warning, "StartGame: damaged resources"), 0u)
+            << "the update let it through and only the game start caught it";
         EXPECT_FALSE(fs::exists(Bundles() / "versions.json") &&
                      RecordedManifestHash() != HashOfManifest(packaged.list.manifestFile))
             << "a manifest that failed was recorded";
@@ -193,6 +196,8 @@ TEST_F(InstallRepairNginxTest, EveryHousekeepingCaseIsFollowedByARunThatInstalls
         EXPECT_EQ(RequestsFor(next.list.manifestFile), manifestBefore + 1);
         EXPECT_EQ(RequestsFor(CoreFile()), coreBefore + (c.bundlesKept ? 0 : 1));
         EXPECT_FALSE(PlayerPrefs::HasKey(Framework::Define::PendingBundleCleanupKey));
+        // Straight through the download: the game start had nothing to repair.
+        EXPECT_EQ(log.Count(LogType::Warning, "StartGame: damaged resources, updating again"), 0u);
     }
 }
 
