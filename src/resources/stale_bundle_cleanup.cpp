@@ -69,7 +69,9 @@ void StaleBundleCleanup::Run(const std::string& directory, const KeepSet& keep) 
             break;
         }
     }
-    index->Save();
+    // The directory is read again here, in the background, rather than by the next update's plan: that one
+    // then finds the index as current as the directory and reads neither.
+    index->Read([](const Platform::Bundles::BundleIndex::Files&) {});
 }
 
 std::jthread StaleBundleCleanup::Start(std::string directory, KeepSet keep) {
