@@ -13,11 +13,13 @@
 //
 //   update_bench [benchmark options]
 //       Google Benchmark of the plan for a 100,000-line versionlist against a download directory that
-//       already holds most of the files: parse, scan of the directory, plan, and each part alone.
+//       already holds most of the files: from the directory's index, after the directory changed (its names
+//       read again), without an index (every file's length read), and the parse alone.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,9 @@
 
 #include "boot/my_game_manager.h"
 #include "boot/version_manager.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/download_batch.h"
+#include "platform/bundles/version_list.h"
 #include "platform/crypto/md5.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
@@ -51,6 +55,7 @@
 #include "platform/http/network_reachability.h"
 #include "resources/bundle_inventory.h"
 #include "update/res_update.h"
+#include "update/res_update_plan.h"
 #include "update/states/start_game.h"
 #include "update/update_machine.h"
 
@@ -106,6 +111,9 @@ struct RunTimeline {
     std::optional<SteadyClock::time_point> finished;
     std::string endState;
     int64_t frames = 0;
+    // The longest time between two frames while the state planned (the plan runs on a worker).
+    double longestPlanFrame = 0;
+    std::optional<SteadyClock::time_point> lastFrame;
 };
 
 // Calls `onFrame` late in every frame, once the frame's updates and routines are done.
@@ -196,6 +204,11 @@ class UpdateRun {
         if (state == UpdateMachine::ResUpdateName && !timeline_.resUpdateEntered) {
             timeline_.resUpdateEntered = now;
         }
+        if (state == UpdateMachine::ResUpdateName && !timeline_.transferStarted && timeline_.lastFrame) {
+            timeline_.longestPlanFrame =
+                std::max(timeline_.longestPlanFrame, SecondsBetween(*timeline_.lastFrame, now));
+        }
+        timeline_.lastFrame = now;
         if (state != UpdateMachine::ResUpdateName && timeline_.resUpdateEntered && !timeline_.resUpdateLeft) {
             timeline_.resUpdateLeft = now;
         }
@@ -239,8 +252,9 @@ class UpdateRun {
                     (dataDir_ / "Bundles").c_str());
         std::printf("update_bench: phase discovery %.3f s (start to ResUpdate)\n",
                     Since(t.start, t.resUpdateEntered));
-        std::printf("update_bench: phase plan %.3f s (versionlist, scan, plan)\n",
-                    Since(t.resUpdateEntered, t.transferStarted));
+        std::printf(
+            "update_bench: phase plan %.3f s (versionlist, plan on its worker; longest frame %.1f ms)\n",
+            Since(t.resUpdateEntered, t.transferStarted), t.longestPlanFrame * 1000);
         std::printf("update_bench: phase transfer %.3f s (batch sent to ResUpdate left)\n",
                     Since(t.transferStarted, t.resUpdateLeft));
         std::printf("update_bench: phase finish %.3f s (to the end of the run)\n",
@@ -296,13 +310,35 @@ class PlanFixture {
         engine_ = std::make_unique<Platform::Engine>(options);
         Framework::VersionManager::Reset();
         Framework::BundleInventory::ResetPackage();
+        Platform::Bundles::BundleIndex::ForgetLoaded();
         // Loads (and misses) the package's own list now, as the first plan of a run would.
         Framework::BundleInventory::Package();
+        // The files are the device's verified ones: a first plan puts them in the index, as the downloads
+        // that brought them would have.
+        const std::optional<Platform::Bundles::VersionList> list =
+            Platform::Bundles::VersionList::Parse(text_);
+        if (list) {
+            Framework::ResUpdatePlan::Make(*list, Framework::BundleInventory::Package(),
+                                           *Platform::Bundles::BundleIndex::For(bundles_));
+        }
     }
     ~PlanFixture() {
+        Platform::Bundles::BundleIndex::ForgetLoaded();
         Framework::BundleInventory::ResetPackage();
         Framework::VersionManager::Reset();
         engine_.reset();
+    }
+    // A file appears and goes in the directory, as any change made behind the index's back would.
+    void ChangeDirectory() const {
+        Touch(bundles_ / "change_marker", 0);
+        std::error_code ignored;
+        fs::remove(bundles_ / "change_marker", ignored);
+    }
+    // As on a device whose index was never written.
+    void DropIndex() const {
+        Platform::Bundles::BundleIndex::ForgetLoaded();
+        std::error_code ignored;
+        fs::remove(Platform::Bundles::BundleIndex(bundles_).IndexPath(), ignored);
     }
     PlanFixture(const PlanFixture&) = delete;
     PlanFixture& operator=(const PlanFixture&) = delete;
@@ -348,23 +384,73 @@ PlanFixture& FixtureFor(int lines) {
     return *slot.fixture;
 }
 
-void SetCounters(benchmark::State& state, const Framework::ResUpdate::Plan& plan) {
+void SetCounters(benchmark::State& state, const Framework::ResUpdatePlan& plan) {
     state.counters["lines"] = static_cast<double>(state.range(0));
     state.counters["planned_files"] = static_cast<double>(plan.files.size());
     state.counters["planned_MB"] = static_cast<double>(plan.bytes) / 1e6;
 }
 
-void BM_UpdatePlanWhole(benchmark::State& state) {
+using Platform::Bundles::BundleIndex;
+
+// Parse and plan, as the update's worker does them; false when the plan did not come by its files as
+// `expected` says (the benchmark would measure something else).
+bool PlanOnce(benchmark::State& state, const PlanFixture& fixture, BundleIndex::Source expected,
+              Framework::ResUpdatePlan& plan) {
+    const std::optional<Platform::Bundles::VersionList> list =
+        Platform::Bundles::VersionList::Parse(fixture.Text());
+    if (!list) {
+        state.SkipWithError("versionlist refused");
+        return false;
+    }
+    plan = Framework::ResUpdatePlan::Make(*list, Framework::BundleInventory::Package(),
+                                          *BundleIndex::For(fixture.Bundles()));
+    if (plan.source != expected) {
+        state.SkipWithError("the index was not read as this benchmark means");
+        return false;
+    }
+    return true;
+}
+
+// The directory as the index last saw it: verified files from the index, a stat for each partial file.
+void BM_UpdatePlanIndexed(benchmark::State& state) {
     const PlanFixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
-    Framework::ResUpdate::Plan plan;
+    Framework::ResUpdatePlan plan;
     for (auto _ : state) {
-        const std::optional<Framework::BundleInventory> inventory =
-            Framework::BundleInventory::Parse(fixture.Text());
-        if (!inventory) {
-            state.SkipWithError("versionlist refused");
+        if (!PlanOnce(state, fixture, BundleIndex::Source::Index, plan)) {
             return;
         }
-        plan = Framework::ResUpdate::MakePlan(*inventory, Framework::ResUpdate::ScanLocal(fixture.Bundles()));
+        benchmark::DoNotOptimize(plan);
+    }
+    SetCounters(state, plan);
+}
+
+// The directory changed since (as it has after every update): its names and inodes are read again.
+void BM_UpdatePlanAfterChange(benchmark::State& state) {
+    const PlanFixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
+    Framework::ResUpdatePlan plan;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.ChangeDirectory();
+        state.ResumeTiming();
+        if (!PlanOnce(state, fixture, BundleIndex::Source::Listing, plan)) {
+            return;
+        }
+        benchmark::DoNotOptimize(plan);
+    }
+    SetCounters(state, plan);
+}
+
+// No index yet (the first update after the app that kept none): every file's length is read.
+void BM_UpdatePlanRebuild(benchmark::State& state) {
+    const PlanFixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
+    Framework::ResUpdatePlan plan;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.DropIndex();
+        state.ResumeTiming();
+        if (!PlanOnce(state, fixture, BundleIndex::Source::Scan, plan)) {
+            return;
+        }
         benchmark::DoNotOptimize(plan);
     }
     SetCounters(state, plan);
@@ -373,47 +459,22 @@ void BM_UpdatePlanWhole(benchmark::State& state) {
 void BM_UpdatePlanParse(benchmark::State& state) {
     const PlanFixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Framework::BundleInventory::Parse(fixture.Text()));
+        benchmark::DoNotOptimize(Platform::Bundles::VersionList::Parse(fixture.Text()));
     }
     state.counters["lines"] = static_cast<double>(state.range(0));
 }
 
-void BM_UpdatePlanScan(benchmark::State& state) {
-    const PlanFixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Framework::ResUpdate::ScanLocal(fixture.Bundles()));
-    }
-    state.counters["lines"] = static_cast<double>(state.range(0));
-}
-
-void BM_UpdatePlanDecide(benchmark::State& state) {
-    const PlanFixture& fixture = FixtureFor(static_cast<int>(state.range(0)));
-    const std::optional<Framework::BundleInventory> inventory =
-        Framework::BundleInventory::Parse(fixture.Text());
-    const Framework::ResUpdate::LocalSizes local = Framework::ResUpdate::ScanLocal(fixture.Bundles());
-    if (!inventory) {
-        state.SkipWithError("versionlist refused");
-        return;
-    }
-    Framework::ResUpdate::Plan plan;
-    for (auto _ : state) {
-        plan = Framework::ResUpdate::MakePlan(*inventory, local);
-        benchmark::DoNotOptimize(plan);
-    }
-    SetCounters(state, plan);
-}
-
-BENCHMARK(BM_UpdatePlanWhole)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePlanIndexed)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePlanAfterChange)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatePlanRebuild)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdatePlanParse)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdatePlanScan)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdatePlanDecide)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The update's batch without the engine and the update machine around it.
 int RunBatch(const std::string& cdnRoot, const fs::path& versionListFile, const fs::path& dataDir) {
     std::ifstream in(versionListFile, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::optional<Framework::BundleInventory> inventory = Framework::BundleInventory::Parse(text);
-    if (!inventory) {
+    const std::optional<Platform::Bundles::VersionList> list = Platform::Bundles::VersionList::Parse(text);
+    if (!list) {
         std::fprintf(stderr, "update_bench: %s is no versionlist\n", versionListFile.c_str());
         return 2;
     }
@@ -421,9 +482,11 @@ int RunBatch(const std::string& cdnRoot, const fs::path& versionListFile, const 
     options.maxParallel = Framework::ResUpdate::MAX_PARALLEL;
     options.maxRetries = Framework::ResUpdate::MAX_RETRIES;
     Platform::Bundles::DownloadBatch batch(dataDir / "Bundles", options);
-    std::vector<std::pair<std::string, int64_t>> files{{inventory->ManifestFile, inventory->ManifestSize}};
-    files.insert(files.end(), inventory->Bundles.begin(), inventory->Bundles.end());
-    for (const auto& [file, size] : files) {
+    const std::vector<Framework::ResUpdatePlan::Candidate> files =
+        Framework::ResUpdatePlan::Candidates(*list);
+    for (const Framework::ResUpdatePlan::Candidate& candidate : files) {
+        const std::string file(candidate.name);
+        const int64_t size = candidate.size;
         const std::string url = cdnRoot + "/Android/" + file;
         if (!batch.AddContent({.url = url,
                                .fileName = file,

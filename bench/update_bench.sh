@@ -366,7 +366,7 @@ fi
 
 # --- the plan for a large versionlist ------------------------------------------------------------------------------
 echo
-echo "plan for a 100,000-line versionlist (90% present, 5% partial, 5% missing):"
+echo "plan for a 100,000-line versionlist (90% present and verified, 5% partial, 5% missing), on the update's worker:"
 "$driver" --benchmark_filter='BM_UpdatePlan' --benchmark_min_time="$planMinTime" 2> /dev/null |
     grep '^BM_' || fail "the plan benchmark failed"
 

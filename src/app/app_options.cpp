@@ -89,7 +89,8 @@ std::string DefaultDataDir() {
 }
 
 std::string AppUsage() {
-    return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N] [--deep-link URL]\n"
+    return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N] [--auto-retry N] "
+           "[--deep-link URL]\n"
            "                 [--screen WxH] [--safe-area X,Y,W,H] [--input FILE]\n"
            "       reelshell open-url URL [--data DIR]\n"
            "  --package DIR  the app package to boot (default: ./package)\n"
@@ -103,8 +104,11 @@ std::string AppUsage() {
            "  --safe-area X,Y,W,H  the part of the screen free of notches, in pixels from the bottom left\n"
            "                 (default: the whole screen)\n"
            "  --input FILE   replay the taps and drags of an input script (see INPUT_SCRIPT.md)\n"
+           "  --auto-retry N press Retry in the update's error dialog up to N times, a few seconds\n"
+           "                 after it shows (default: 0)\n"
            "  open-url URL   delivers URL as a deep link to the client running on the data directory\n"
-           "                 (through its socket DIR/deeplink.sock)\n";
+           "                 (through its socket DIR/deeplink.sock)\n"
+           "The exit status is 3 when the run ends before the game has started.\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -129,7 +133,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         }
         const bool runOption = arg == "--package" || arg == "--frames" || arg == "--fps" ||
                                arg == "--deep-link" || arg == "--screen" || arg == "--safe-area" ||
-                               arg == "--input";
+                               arg == "--input" || arg == "--auto-retry";
         if (arg != "--data" && (!runOption || options.command != AppOptions::Command::Run)) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
@@ -167,6 +171,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             options.frames = number;
+        } else if (arg == "--auto-retry") {
+            if (!ParseInt(value, 0, number) || number > 1000) {
+                error = "--auto-retry takes a whole number from 0 to 1000";
+                return std::nullopt;
+            }
+            options.autoRetry = static_cast<int>(number);
         } else {
             if (!ParseInt(value, 1, number) || number > 1000) {
                 error = "--fps takes a whole number from 1 to 1000";

@@ -32,6 +32,7 @@ struct AppOptions {
     std::optional<ScreenSize> screen;        // the headless screen; its shape gives the orientation
     std::optional<SafeAreaOption> safeArea;  // inside the screen; all of it when not given
     std::string inputScript;                 // an input script to replay; none when empty
+    int autoRetry = 0;                       // update error dialogs answered with Retry, as a player would
     bool help = false;
     std::string deepLinkUrl;  // Run: the link the app is launched with
     std::string openUrl;      // OpenUrl: the link to deliver to the client running on dataDir

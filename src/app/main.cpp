@@ -25,6 +25,9 @@
 #include "platform/ui/input_script.h"
 #include "resources/boot_skin_loader.h"
 #include "update/res_update.h"
+#include "update/states/show_update_error.h"
+#include "update/ui_update_tips.h"
+#include "update/update_machine.h"
 
 namespace {
 
@@ -59,6 +62,19 @@ int OpenUrl(const App::AppOptions& options) {
     }
     std::fprintf(stderr, "reelshell: the link could not be delivered: %s\n", outcome.message.c_str());
     return 1;
+}
+
+// A run that ends before the game started has failed, whatever ended it: say where it stood.
+int GameStartStatus() {
+    const Framework::UpdateMachine& machine = Framework::UpdateMachine::Instance();
+    if (machine.HasStartedGame()) {
+        return 0;
+    }
+    const std::string& dialog = Framework::UIUpdateTips::LastShown();
+    std::fprintf(stderr, "reelshell: the game did not start (update state %s%s%s)\n",
+                 machine.CurrentName().empty() ? "none" : machine.CurrentName().c_str(),
+                 dialog.empty() ? "" : ": ", dialog.c_str());
+    return 3;
 }
 
 int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
@@ -109,6 +125,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     if (!input.events.empty()) {
         Platform::UI::InputReplay::Load(std::move(input.events));
     }
+    Framework::ShowUpdateError::SetAutoRetries(options.autoRetry);
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
@@ -132,7 +149,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     // The script domain closes here, while everything its finalizers may reach is still alive, rather than
     // among the static destructors, whose order is not ours.
     Framework::GLuaEnv::ResetForNewRun();
-    return 0;
+    return GameStartStatus();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "base/ascii.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Ascii {
 namespace {
@@ -40,6 +41,15 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(ToLower(x)) < static_cast<unsigned char>(ToLower(y));
     });
+}
+
+size_t IgnoreCaseHash::operator()(std::string_view text) const {
+    // FNV-1a over the lowered bytes: cheap, and spreads the hexadecimal names of bundle files well.
+    uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(ToLower(c))) * 1099511628211ULL;
+    }
+    return static_cast<size_t>(hash);
 }
 
 }  // namespace Ascii

@@ -2,6 +2,7 @@
 // fields compare alike on every device. Bytes outside 'A'..'Z' are left as they are.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,17 @@ bool LessIgnoringCase(std::string_view a, std::string_view b);
 struct IgnoreCaseLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return LessIgnoringCase(a, b); }
+};
+
+// The hash of the lowered text, computed in place; with IgnoreCaseEqual, for hash maps keyed by names whose
+// letter case does not count, looked up with any string_view without building a key.
+struct IgnoreCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const;
+};
+struct IgnoreCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoringCase(a, b); }
 };
 
 }  // namespace Ascii

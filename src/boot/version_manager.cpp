@@ -91,14 +91,27 @@ std::array<int, 3> FirstThreeNumbers(const std::vector<std::string_view>& parts)
 }  // namespace
 
 void VersionManager::Init() {
-    const std::string configured = Platform::DeploySettings::GetOr(AppVersionSetting, "");
-    appVersion_ = Trim(configured).empty() ? std::string(DefaultAppVersion) : std::string(Trim(configured));
+    ReadAppVersion();
     PackageResVersion();
     resVersion_ = LoadResVersion();
 }
 
+void VersionManager::ReadAppVersion() {
+    const std::string configured = Platform::DeploySettings::GetOr(AppVersionSetting, "");
+    appVersion_ = Trim(configured).empty() ? std::string(DefaultAppVersion) : std::string(Trim(configured));
+    appVersionRead_ = true;
+}
+
+const std::string& VersionManager::AppVersion() {
+    if (!appVersionRead_) {
+        ReadAppVersion();
+    }
+    return appVersion_;
+}
+
 void VersionManager::Reset() {
     appVersion_ = DefaultAppVersion;
+    appVersionRead_ = false;
     resVersion_ = 0;
     recordResVersion_ = 0;
     serverCode_.clear();
@@ -137,16 +150,23 @@ int VersionManager::LoadPackageResVersion() {
 
 int VersionManager::LoadResVersion() {
     const std::string path = Define::ResVersionFilePath();
-    if (const std::optional<std::string> text = FileUtil::ReadAllText(path)) {
-        const std::optional<int> version = ParseInt(*text);
-        if (!version) {
-            Platform::Debug::LogWarning("VersionManager: installed res_version.txt is not a number " +
-                                        Quote(Trim(*text)) + ", using the packaged version");
-        } else if (*version > 0) {
-            recordResVersion_ = *version;
-        }
+    const std::optional<std::string> text = FileUtil::ReadAllText(path);
+    if (!text) {
+        // Deleted since the last read (the start-up housekeeping, a repair): nothing is installed any more.
+        recordResVersion_ = 0;
+    } else if (const std::optional<int> version = ParseInt(*text); !version) {
+        Platform::Debug::LogWarning("VersionManager: installed res_version.txt is not a number " +
+                                    Quote(Trim(*text)) + ", using the packaged version");
+    } else if (*version > 0) {
+        recordResVersion_ = *version;
     }
     return std::max(recordResVersion_, PackageResVersion());
+}
+
+void VersionManager::ForgetInstalledVersion() {
+    FileUtil::DeleteFile(Define::ResVersionFilePath());
+    recordResVersion_ = 0;
+    resVersion_ = PackageResVersion();
 }
 
 bool VersionManager::SaveResVersion(int version) {

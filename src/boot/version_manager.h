@@ -33,7 +33,9 @@ class VersionManager {
     // Forgets everything Init and the saves learnt (a new engine run; tests).
     static void Reset();
 
-    static const std::string& AppVersion() { return appVersion_; }
+    // Read from the deployment settings at first use, so that events sent before Init (the boot's first
+    // analytics) already carry it; Init reads it again.
+    static const std::string& AppVersion();
     // The resource version in effect: the larger of the installed and the packaged one.
     static int ResVersion() { return resVersion_; }
     // The version recorded in the persistent "res_version.txt"; 0 when none was read or saved.
@@ -49,13 +51,17 @@ class VersionManager {
 
     // The package file "res_version.txt": its number, 0 with a warning when it is missing or not a number.
     static int LoadPackageResVersion();
-    // Reads the installed version (a positive number becomes RecordResVersion; anything else is logged and
-    // ignored) and returns the larger of RecordResVersion and PackageResVersion.
+    // Reads the installed version (a positive number becomes RecordResVersion; a missing file means nothing
+    // is installed, 0; anything else is logged and ignored) and returns the larger of RecordResVersion and
+    // PackageResVersion.
     static int LoadResVersion();
     // Writes `version` as the installed version; RecordResVersion and ResVersion become it. False, with an
     // error log line, when the file cannot be written (the values in memory are still updated, so this run
     // goes on with the version it installed).
     static bool SaveResVersion(int version);
+    // Deletes the installed version, so that the next update fetches whatever the device lacks of the
+    // target release (an install found damaged). ResVersion falls back to the packaged version.
+    static void ForgetInstalledVersion();
     // Records the manifest file "main_<hash>.json" of `size` bytes as the package's only "Main" entry. A
     // file name without that form, or a failed write, is logged as a warning and changes nothing.
     static void SaveManifestVersion(const std::string& file, int64_t size);
@@ -68,7 +74,10 @@ class VersionManager {
     static std::string VersionsFilePath();
 
   private:
+    static void ReadAppVersion();
+
     static inline std::string appVersion_ = DefaultAppVersion;
+    static inline bool appVersionRead_ = false;
     static inline int resVersion_ = 0;
     static inline int recordResVersion_ = 0;
     static inline std::string serverCode_;

@@ -8,6 +8,7 @@
 #include "platform/bundles/bundle_names.h"
 #include "platform/bundles/local_bundle_handler.h"
 #include "resources/bundle_inventory.h"
+#include "resources/install_repair.h"
 #include "services/cross_platform.h"
 
 namespace Framework {
@@ -24,7 +25,13 @@ std::unique_ptr<Platform::Bundles::BundleHandler> ResBundleHandler::Create(
     if (!TryGetLocalPath(request.File(), path, request.Size())) {
         return nullptr;
     }
-    return std::make_unique<Platform::Bundles::LocalBundleHandler>(path);
+    if (path != AssetBundles::DownloadPath(request.File())) {
+        return std::make_unique<Platform::Bundles::LocalBundleHandler>(path);
+    }
+    // A downloaded file of the right length that does not load is damaged: it must not stay for good.
+    return std::make_unique<Platform::Bundles::LocalBundleHandler>(
+        path, std::nullopt,
+        [file = request.File()](const std::string& error) { InstallRepair::ReportDamaged(file, error); });
 }
 
 bool ResBundleHandler::TryGetLocalPath(const std::string& file, std::string& path, int64_t expected) {
@@ -35,10 +42,17 @@ bool ResBundleHandler::TryGetLocalPath(const std::string& file, std::string& pat
     }
     std::error_code error;
     if (std::filesystem::is_regular_file(*downloaded, error)) {
-        const auto length = std::filesystem::file_size(*downloaded, error);
-        if (!error && (expected <= 0 || static_cast<int64_t>(length) == expected)) {
+        const auto length = static_cast<int64_t>(std::filesystem::file_size(*downloaded, error));
+        if (!error && (expected <= 0 || length == expected)) {
             path = *downloaded;
             return true;
+        }
+        // Complete files only ever get their final name, so this one was changed since (or written in place
+        // by an older run, then it is a prefix). Unless the package carries the file, the device lacks it.
+        if (!error && !IsInPackage(file)) {
+            InstallRepair::ReportDamaged(
+                file, "length " + std::to_string(length) + ", expected " + std::to_string(expected),
+                length < expected ? InstallRepair::Keep::AsPrefix : InstallRepair::Keep::Nothing);
         }
     }
     if (!IsInPackage(file)) {

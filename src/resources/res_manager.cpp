@@ -1,6 +1,7 @@
 #include "resources/res_manager.h"
 #include "base/ascii.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -10,10 +11,13 @@
 #include "boot/define.h"
 #include "boot/version_manager.h"
 #include "platform/bundles/asset_bundles.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/bundle_names.h"
+#include "platform/bundles/file_hasher.h"
 #include "platform/engine/debug.h"
 #include "resources/boot_skin_loader.h"
 #include "resources/bundle_inventory.h"
+#include "resources/install_repair.h"
 #include "resources/res_bundle_handler.h"
 #include "resources/stale_bundle_cleanup.h"
 #include "util/logger.h"
@@ -97,6 +101,10 @@ Platform::Routine ResManager::PreloadLuaBundles() {
             Logger::LogError("ResManager: lua bundle " + name + " 不在 manifest，无法预载");
             continue;
         }
+        if (const std::optional<std::string> damage = CheckLuaBundleFile(*bundle.bundle)) {
+            Logger::LogError("ResManager: lua bundle " + name + " load failed - " + *damage);
+            continue;
+        }
         const auto request = AssetBundles::LoadBundleAsync(bundle);
         if (!request) {
             Logger::LogError("ResManager: lua bundle " + name + " load failed - no request");
@@ -134,6 +142,50 @@ std::optional<ManifestVersion> ResManager::LoadManifestVersion() {
     return entry;
 }
 
+// The scripts are read from these bundles for the whole run: a downloaded one is checked against its digest
+// first, as a change inside it shows in neither its name nor its length.
+std::optional<std::string> ResManager::CheckLuaBundleFile(const Platform::Bundles::ManifestBundle& bundle) {
+    std::string path;
+    if (!ResBundleHandler::TryGetLocalPath(bundle.file, path, bundle.size)) {
+        if (!ResBundleHandler::IsInPackage(bundle.file)) {
+            ReportOnce(bundle.file, "not on the device");
+        }
+        return "the file " + bundle.file + " is not on the device";
+    }
+    if (path != AssetBundles::DownloadPath(bundle.file) || bundle.hash.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> digest = Platform::Bundles::FileHasher::Md5HexOf(path);
+    if (digest == Ascii::ToLower(bundle.hash)) {
+        return std::nullopt;
+    }
+    const std::string problem =
+        "MD5 " + digest.value_or("unreadable") + ", expected " + Ascii::ToLower(bundle.hash);
+    if (ResBundleHandler::IsInPackage(bundle.file)) {
+        // Nothing is missing: the package's copy is loaded instead of the damaged one.
+        Platform::Debug::LogWarning("ResManager: damaged download " + bundle.file + " (" + problem +
+                                    ") deleted, the package's copy is used");
+        Platform::Bundles::BundleIndex::For(AssetBundles::DownloadDirectory())->Remove(bundle.file);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return std::nullopt;
+    }
+    InstallRepair::ReportDamaged(bundle.file, problem);
+    return bundle.file + ": " + problem;
+}
+
+void ResManager::ReportOnce(const std::string& file, const std::string& reason) {
+    const auto& damaged = InstallRepair::Damaged();
+    if (std::find(damaged.begin(), damaged.end(), file) == damaged.end()) {
+        InstallRepair::ReportDamaged(file, reason);
+    }
+}
+
+bool ResManager::HoldsDownloadedRelease() {
+    VersionManager::LoadResVersion();
+    return VersionManager::RecordResVersion() > VersionManager::PackageResVersion();
+}
+
 std::optional<ManifestVersion> ResManager::CreateManifestVersionFromPackage() {
     const BundleInventory& package = BundleInventory::Package();
     const std::optional<std::string> hash = VersionManager::ExtractManifestHash(package.ManifestFile);
@@ -148,16 +200,54 @@ std::optional<ManifestVersion> ResManager::CreateManifestVersionFromPackage() {
 }
 
 bool ResManager::TryAssembleManifest(bool quiet) {
-    if (std::optional<ManifestVersion> recorded = LoadManifestVersion()) {
+    std::optional<ManifestVersion> recorded = LoadManifestVersion();
+    std::string file = VersionManager::VersionsFileName;
+    if (recorded) {
         if (recorded->file.empty()) {
             recorded->file = recorded->FileName();
         }
+        file = recorded->file;
         std::string path;
-        if (FindManifestFile(recorded->file, path) && Assemble(std::move(*recorded), path)) {
-            return true;
+        if (FindManifestFile(file, path)) {
+            if (AssembleRecorded(std::move(*recorded), path)) {
+                return true;
+            }
+        } else if (HoldsDownloadedRelease()) {
+            ReportOnce(file, "not on the device");
         }
     }
-    return TryAssembleFromPackage(quiet);
+    if (!HoldsDownloadedRelease()) {
+        return TryAssembleFromPackage(quiet);
+    }
+    // A downloaded release is recorded, so the package's manifest is another release's: running on it would
+    // run the package's scripts while the device says otherwise, and the stale cleanup would then delete the
+    // release's bundles. The update runs again instead (a boot skin may still come from the package).
+    ReportOnce(file, "names no usable manifest of the installed resources");
+    if (!quiet) {
+        Logger::LogError("ResManager: no usable manifest for the installed resources, updating again");
+    }
+    return quiet && TryAssembleFromPackage(quiet, false);
+}
+
+bool ResManager::AssembleRecorded(ManifestVersion entry, const std::string& path) {
+    const std::string file = entry.file;
+    const bool downloaded = path == AssetBundles::DownloadPath(file);
+    const std::optional<std::string> hash = VersionManager::ExtractManifestHash(file);
+    if (downloaded && hash && hash->size() == 32) {
+        const std::optional<std::string> digest = Platform::Bundles::FileHasher::Md5HexOf(path);
+        if (digest != Ascii::ToLower(*hash)) {
+            InstallRepair::ReportDamaged(
+                file, "MD5 " + digest.value_or("unreadable") + ", expected " + Ascii::ToLower(*hash));
+            return false;
+        }
+    }
+    if (Assemble(std::move(entry), path)) {
+        return true;
+    }
+    if (downloaded) {
+        InstallRepair::ReportDamaged(file, "does not load");
+    }
+    return false;
 }
 
 // The package inventory vouches for the package copy without looking; a manifest is read at once, so it
@@ -170,7 +260,7 @@ bool ResManager::FindManifestFile(const std::string& file, std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-bool ResManager::TryAssembleFromPackage(bool quiet) {
+bool ResManager::TryAssembleFromPackage(bool quiet, bool record) {
     std::optional<ManifestVersion> packaged = CreateManifestVersionFromPackage();
     if (!packaged) {
         if (!quiet) {
@@ -192,7 +282,9 @@ bool ResManager::TryAssembleFromPackage(bool quiet) {
     if (!Assemble(std::move(*packaged), path)) {
         return false;
     }
-    VersionManager::SaveManifestVersion(file, size);
+    if (record) {
+        VersionManager::SaveManifestVersion(file, size);
+    }
     return true;
 }
 

@@ -87,7 +87,17 @@ class ResManager {
 
   private:
     static bool Assemble(Platform::Bundles::ManifestVersion entry, const std::string& localPath);
-    static bool TryAssembleFromPackage(bool quiet);
+    // The recorded entry's manifest, checked against the digest in its name when it was downloaded; a
+    // damaged one is reported to InstallRepair.
+    static bool AssembleRecorded(Platform::Bundles::ManifestVersion entry, const std::string& path);
+    // `record`: write the package's manifest as the version file (not while another release is recorded).
+    static bool TryAssembleFromPackage(bool quiet, bool record = true);
+    // True when the installed version on the device is a downloaded release, not the package's.
+    static bool HoldsDownloadedRelease();
+    // Nothing when the bundle's file is there and (downloaded) still has its digest; otherwise the problem,
+    // reported to InstallRepair.
+    static std::optional<std::string> CheckLuaBundleFile(const Platform::Bundles::ManifestBundle& bundle);
+    static void ReportOnce(const std::string& file, const std::string& reason);
     static bool FindManifestFile(const std::string& file, std::string& path);
     static void Forget();
 

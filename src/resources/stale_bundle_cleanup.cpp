@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "boot/version_manager.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/engine/debug.h"
 
@@ -58,13 +59,19 @@ void StaleBundleCleanup::Run(const std::string& directory, const KeepSet& keep) 
         Fail(directory + ": " + error.message());
         return;
     }
+    const std::shared_ptr<Platform::Bundles::BundleIndex> index =
+        Platform::Bundles::BundleIndex::For(directory);
     for (const fs::path& path : stale) {
         Platform::Debug::Log("StartGame: cleanup stale " + path.filename().string());
+        index->Remove(path.filename().string());
         if (!fs::remove(path, error) && error) {
             Fail(path.string() + ": " + error.message());
-            return;
+            break;
         }
     }
+    // The directory is read again here, in the background, rather than by the next update's plan: that one
+    // then finds the index as current as the directory and reads neither.
+    index->Read([](const Platform::Bundles::BundleIndex::Files&) {});
 }
 
 std::jthread StaleBundleCleanup::Start(std::string directory, KeepSet keep) {

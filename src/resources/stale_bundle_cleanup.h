@@ -1,6 +1,7 @@
 // Removes bundle files that an update left behind: every file directly in the download directory whose
-// name the keep set does not hold (names compared ignoring case). The keep set is built on the main thread
-// before the worker starts; the worker touches nothing but that directory's files.
+// name the keep set does not hold (names compared ignoring case), and brings the directory's index up to
+// date. The keep set is built on the main thread before the worker starts; the worker touches nothing but
+// that directory's files and its index.
 #pragma once
 
 #include <optional>

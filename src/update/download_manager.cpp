@@ -7,6 +7,7 @@
 
 #include "boot/define.h"
 #include "boot/my_game_manager.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/bundle_names.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
@@ -34,21 +35,14 @@ bool AllDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Polls the request each frame while the caller holds it; a dropped request is not kept alive by this.
-Platform::Routine PollWhileHeld(std::weak_ptr<ResDownloadRequest> weak) {
-    while (true) {
-        {
-            const std::shared_ptr<ResDownloadRequest> request = weak.lock();
-            if (!request) {
-                co_return;
-            }
-            request->Poll();
-            if (request->isDone()) {
-                co_return;
-            }
-        }
+// Polls the request each frame until it is done, holding it: a script that lets go of its handle (and the
+// collector that then frees it) must not cancel a download; only Dispose does. The first poll is in the next
+// frame, so that even a request with nothing to fetch finishes after its maker could subscribe.
+Platform::Routine PollUntilDone(std::shared_ptr<ResDownloadRequest> request) {
+    do {
         co_await Platform::NextFrame{};
-    }
+        request->Poll();
+    } while (!request->isDone());
 }
 
 }  // namespace
@@ -134,6 +128,7 @@ std::shared_ptr<ResDownloadRequest> DownloadManager::DownloadImpl(
     options.maxParallel = MAX_PARALLEL;
     options.maxRetries = MAX_RETRIES;
     options.clock = std::make_shared<EngineClockView>();
+    options.index = Platform::Bundles::BundleIndex::For(Define::BundlesPath());
     auto batch = std::make_unique<Platform::Bundles::DownloadBatch>(Define::BundlesPath(), options);
     for (const BundleRef& bundle : collected) {
         std::set<const ManifestBundle*> visited;
@@ -148,7 +143,7 @@ std::shared_ptr<ResDownloadRequest> DownloadManager::DownloadImpl(
     }
     batch->Send();
     auto request = std::make_shared<ResDownloadRequest>(std::move(batch));
-    Core::MyGameManager::RunRoutine(PollWhileHeld(request));
+    Core::MyGameManager::RunRoutine(PollUntilDone(request));
     return request;
 }
 

@@ -28,7 +28,7 @@ class DownloadManager {
     static const std::string& DownloadUrl() { return downloadUrl_; }
 
     // Nothing when a path has no bundle (no download starts). The request is polled every frame on the
-    // game host for as long as the caller holds it.
+    // game host, from the next frame until it is done, whether or not the caller still holds it.
     static std::shared_ptr<ResDownloadRequest> DownloadBundleAsync(const std::string& assetPath);
     static std::shared_ptr<ResDownloadRequest> DownloadBundlesAsync(
         const std::vector<std::string>& assetPaths);

@@ -1,6 +1,8 @@
 #include "update/res_download_request.h"
 
+#include <algorithm>
 #include <exception>
+#include <span>
 
 #include "platform/engine/debug.h"
 
@@ -26,6 +28,34 @@ void ResDownloadRequest::Dispose() {
 
 void ResDownloadRequest::Poll() {
     batch->Poll();
+}
+
+void ResDownloadRequest::AddRequestFinished(Listener listener) {
+    if (!listener) {
+        return;
+    }
+    const Platform::EventHandle handle = RequestFinished.Add([listener] {
+        try {
+            listener->Invoke(std::span<const Platform::Value>());
+        } catch (const std::exception& e) {
+            Platform::Debug::LogException(e);
+        }
+    });
+    listeners_.push_back(Registration{std::move(listener), handle});
+}
+
+void ResDownloadRequest::RemoveRequestFinished(const Listener& listener) {
+    if (!listener) {
+        return;
+    }
+    const auto found =
+        std::find_if(listeners_.rbegin(), listeners_.rend(),
+                     [&listener](const Registration& r) { return r.listener->SameTarget(*listener); });
+    if (found == listeners_.rend()) {
+        return;
+    }
+    RequestFinished.Remove(found->handle);
+    listeners_.erase(std::next(found).base());
 }
 
 void ResDownloadRequest::OnCompleted() {

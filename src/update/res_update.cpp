@@ -11,8 +11,10 @@
 #include "base/ascii.h"
 #include "base/composite_format.h"
 #include "boot/define.h"
+#include "boot/version_manager.h"
 #include "network/game_certificate_handler.h"
 #include "platform/bundles/bundle_names.h"
+#include "platform/bundles/manifest_version.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
@@ -22,6 +24,7 @@
 #include "update/ui_update.h"
 #include "update/update_context.h"
 #include "update/update_machine.h"
+#include "util/logger.h"
 
 namespace Framework {
 
@@ -42,6 +45,12 @@ class EngineClockView final : public Platform::IClock {
     int64_t UtcMilliseconds() const override { return Platform::Engine::Current().Clock().UtcMilliseconds(); }
 };
 
+bool IsMd5Hex(std::string_view text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
 std::string InvariantSeconds(double seconds) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
@@ -59,6 +68,7 @@ ResUpdate::ResUpdate(DiskSpaceProbe diskSpace) : diskSpace_(std::move(diskSpace)
 
 void ResUpdate::Exit() {
     UpdateState::Exit();
+    planTask_.reset();
     batch_.reset();
 }
 
@@ -66,80 +76,26 @@ std::string ResUpdate::VersionListUrl(const std::string& cdnRoot, int resVersion
     return CompositeFormat("{0}/versionlist_{1}.txt", cdnRoot, std::to_string(resVersion));
 }
 
-ResUpdate::LocalSizes ResUpdate::ScanLocal(const std::string& directory) {
-    LocalSizes sizes;
-    std::error_code error;
-    if (!fs::is_directory(directory, error)) {
-        return sizes;
-    }
-    try {
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-            if (entry.is_regular_file()) {
-                sizes[entry.path().filename().string()] = static_cast<int64_t>(entry.file_size());
-            }
-        }
-    } catch (const std::exception& e) {
-        Platform::Debug::LogWarning(std::string("ResUpdate: scan persistent failed ") + e.what());
-    }
-    return sizes;
-}
-
-ResUpdate::Plan ResUpdate::MakePlan(const BundleInventory& inventory, const LocalSizes& local) {
-    std::vector<PlannedFile> candidates{{inventory.ManifestFile, inventory.ManifestSize}};
-    for (const auto& [file, size] : inventory.Bundles) {
-        candidates.push_back({file, size});
-    }
-    Plan plan;
-    for (const PlannedFile& candidate : candidates) {
-        // The download batch keeps an unfinished file as "<name>.part" until it is verified; that prefix
-        // is what a resume continues from.
-        const auto whole = local.find(candidate.file);
-        const auto partial = whole == local.end()
-                                 ? local.find(candidate.file + std::string(BundleNames::PART_ENDING))
-                                 : local.end();
-        const auto found = whole != local.end() ? whole : partial;
-        int64_t localSize = found != local.end() ? found->second : 0;
-        if (whole != local.end() && candidate.size > 0 && localSize == candidate.size) {
-            continue;
-        }
-        if (BundleInventory::Package().Contains(candidate.file)) {
-            if (localSize > 0) {
-                // The scan matched ignoring case: delete the file under the name it has on disk.
-                DeleteLocal(found->first);
-            }
-            continue;
-        }
-        // Without a local copy there is nothing to delete, even when a broken list gives a negative size.
-        if (found != local.end() && localSize > candidate.size) {
-            DeleteLocal(found->first);
-            localSize = 0;
-        }
-        plan.files.push_back(candidate);
-        // A short file under the final name is no prefix the batch resumes: it is fetched whole.
-        plan.bytes += candidate.size - (found == partial ? localSize : 0);
-    }
-    return plan;
-}
-
 void ResUpdate::DeleteLocal(const std::string& file) {
-    // Refused by the inventory already; checked again because the name is joined to the download directory.
-    if (!BundleNames::IsPlainFileName(file)) {
-        Platform::Debug::LogWarning("ResUpdate: delete local " + file + " failed not a plain file name");
-        return;
-    }
-    std::error_code error;
-    fs::remove(fs::path(Define::BundlesPath()) / file, error);
-    if (error) {
-        Platform::Debug::LogWarning("ResUpdate: delete local " + file + " failed " + error.message());
-    }
+    ResUpdatePlan::DeleteLocal(*Index(), file);
+}
+
+std::shared_ptr<Platform::Bundles::BundleIndex> ResUpdate::Index() {
+    return Platform::Bundles::BundleIndex::For(Define::BundlesPath());
 }
 
 std::string ResUpdate::HashOf(const std::string& file) {
     constexpr std::string_view ending = BundleNames::BUNDLE_ENDING;
-    if (!Ascii::EndsWithIgnoringCase(file, ending)) {
-        return {};
+    if (Ascii::EndsWithIgnoringCase(file, ending)) {
+        return file.substr(0, file.size() - ending.size());
     }
-    return file.substr(0, file.size() - ending.size());
+    // The manifest carries its digest in its name as well; a name whose middle is no digest is checked by
+    // its size only.
+    const std::optional<std::string> manifestHash = VersionManager::ExtractManifestHash(file);
+    if (manifestHash && IsMd5Hex(*manifestHash)) {
+        return Ascii::ToLower(*manifestHash);
+    }
+    return {};
 }
 
 void ResUpdate::Fail(const std::string& key) {
@@ -149,7 +105,8 @@ void ResUpdate::Fail(const std::string& key) {
 
 bool ResUpdate::DiskSpaceSuffices(int64_t plannedBytes) const {
     const int64_t free = diskSpace_();
-    if (free <= 0 || free >= plannedBytes + DISK_HEADROOM_BYTES) {
+    // Subtracted from the free space rather than added to the plan, which may be close to the largest size.
+    if (free <= 0 || plannedBytes <= free - DISK_HEADROOM_BYTES) {
         return true;
     }
     Platform::Debug::LogError(CompositeFormat("ResUpdate: disk space low, free {0}MB need {1}MB",
@@ -158,22 +115,43 @@ bool ResUpdate::DiskSpaceSuffices(int64_t plannedBytes) const {
     return false;
 }
 
-bool ResUpdate::StartBatch(const Plan& plan) {
+bool ResUpdate::StartBatch(const ResUpdatePlan& plan) {
     Platform::Bundles::DownloadOptions options;
     options.maxParallel = MAX_PARALLEL;
     options.maxRetries = MAX_RETRIES;
     options.clock = std::make_shared<EngineClockView>();
+    options.index = Index();
     batch_ = std::make_unique<Platform::Bundles::DownloadBatch>(Define::BundlesPath(), options);
     const std::string& root = Context().CdnRoot;
-    for (const PlannedFile& file : plan.files) {
+    for (const ResUpdatePlan::File& file : plan.files) {
         if (!batch_->AddContent({.url = root + "/" + file.file,
                                  .fileName = file.file,
                                  .expectedHash = HashOf(file.file),
-                                 .expectedSize = file.size})) {
+                                 .expectedSize = file.size,
+                                 .bytesOnDisk = file.bytesOnDisk})) {
             return false;
         }
     }
     return true;
+}
+
+bool ResUpdate::DownloadedManifestLoads(const ResUpdatePlan& plan) const {
+    const std::string& manifest = Context().TargetManifestFile;
+    const bool fetched = std::any_of(
+        plan.files.begin(), plan.files.end(),
+        [&](const ResUpdatePlan::File& file) { return Ascii::EqualsIgnoringCase(file.file, manifest); });
+    if (!fetched) {
+        return true;
+    }
+    Platform::Bundles::ManifestVersion entry;
+    entry.name = VersionManager::ManifestName;
+    std::string error;
+    if (entry.LoadManifest((fs::path(Define::BundlesPath()) / manifest).string(), &error)) {
+        return true;
+    }
+    Platform::Debug::LogError("ResUpdate: downloaded manifest " + manifest + " does not load - " + error);
+    DeleteLocal(manifest);
+    return false;
 }
 
 Platform::Routine ResUpdate::Run() {
@@ -198,16 +176,25 @@ Platform::Routine ResUpdate::Run() {
         Fail(ErrorKeyDownload);
         co_return;
     }
-    const std::optional<BundleInventory> inventory = BundleInventory::Parse(text);
-    if (!inventory) {
+    // Loaded here, on the main thread, before the worker reads it.
+    const BundleInventory& package = BundleInventory::Package();
+    planTask_ = std::make_unique<ResUpdatePlanTask>(std::move(text), package, Index());
+    const Platform::WaitUntil planned{[this] { return planTask_->IsDone(); }};
+    co_await planned;
+    ResUpdatePlanTask::Outcome outcome = std::move(planTask_->Result());
+    planTask_.reset();
+    if (!outcome.list) {
+        if (outcome.refusal.reason != Platform::Bundles::VersionListRefusal::NoFile) {
+            Logger::LogError("BundleInventory: versionlist refused - " + outcome.refusal.message);
+        }
         Platform::Debug::LogError("ResUpdate: versionlist empty");
         Fail(ErrorKeyDownload);
         co_return;
     }
-    Context().TargetManifestFile = inventory->ManifestFile;
-    Context().TargetManifestSize = inventory->ManifestSize;
+    Context().TargetManifestFile = outcome.list->manifestFile;
+    Context().TargetManifestSize = outcome.list->manifestSize;
 
-    const Plan plan = MakePlan(*inventory, ScanLocal(Define::BundlesPath()));
+    const ResUpdatePlan& plan = outcome.plan;
     if (plan.files.empty()) {
         Machine().ChangeState(UpdateMachine::FinishUpdateName);
         co_return;
@@ -251,6 +238,10 @@ Platform::Routine ResUpdate::Run() {
         Platform::Debug::LogError(std::string("ResUpdate: download failed ") +
                                   Platform::Bundles::DownloadBatchResultName(result));
         Fail(result == Platform::Bundles::DownloadBatch::Result::DiskError ? ErrorKeyDisk : ErrorKeyDownload);
+        co_return;
+    }
+    if (!DownloadedManifestLoads(plan)) {
+        Fail(ErrorKeyDownload);
         co_return;
     }
     screen.SetProgress(0.4f);

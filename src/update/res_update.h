@@ -1,17 +1,18 @@
 // "ResUpdate": brings the device's downloaded resources up to the target version. It fetches the
-// target's versionlist, plans what the device lacks, checks the free space and runs one resumable,
-// verified download batch under a no-progress watchdog; then "FinishUpdate", or "ShowUpdateError".
+// target's versionlist, plans what the device lacks (on a worker, while the frames go on), checks the free
+// space and runs one resumable, verified download batch under a no-progress watchdog; then "FinishUpdate",
+// or "ShowUpdateError".
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/download_batch.h"
-#include "resources/bundle_inventory.h"
+#include "update/res_update_plan.h"
+#include "update/res_update_plan_task.h"
 #include "update/update_state.h"
 
 namespace Framework {
@@ -29,17 +30,6 @@ class ResUpdate : public UpdateState {
 
     // Free bytes on the data partition; 0 or less when unknown.
     using DiskSpaceProbe = std::function<int64_t()>;
-    using LocalSizes = std::map<std::string, int64_t, Ascii::IgnoreCaseLess>;
-
-    struct PlannedFile {
-        std::string file;
-        int64_t size = 0;
-    };
-    struct Plan {
-        std::vector<PlannedFile> files;
-        // What is still to be fetched: partial files count only their missing tail.
-        int64_t bytes = 0;
-    };
 
     // Without a probe the platform's disk space is asked.
     explicit ResUpdate(DiskSpaceProbe diskSpace = {});
@@ -48,21 +38,23 @@ class ResUpdate : public UpdateState {
     Platform::Routine Run() override;
 
     static std::string VersionListUrl(const std::string& cdnRoot, int resVersion);
-    // Top-level files of the download directory and their lengths; a failing scan keeps what it read.
-    static LocalSizes ScanLocal(const std::string& directory);
-    // Decides per file of the list: present, carried by the app package, or to be (re)fetched. Deletes
-    // local copies that can never become the listed file.
-    static Plan MakePlan(const BundleInventory& inventory, const LocalSizes& local);
     static void DeleteLocal(const std::string& file);
-    // The expected MD5 of a bundle file ("<md5>.u"); empty for other files.
+    // The expected MD5 of a file: a bundle's name without its ending ("<md5>.u"), a manifest's digest
+    // ("main_<md5>.json"); empty for other files, which are checked by their size only.
     static std::string HashOf(const std::string& file);
+    // The index of the download directory, which the plan reads and the update's batches keep.
+    static std::shared_ptr<Platform::Bundles::BundleIndex> Index();
 
   private:
     void Fail(const std::string& key);
     bool DiskSpaceSuffices(int64_t plannedBytes) const;
-    bool StartBatch(const Plan& plan);
+    bool StartBatch(const ResUpdatePlan& plan);
+    // The manifest this batch brought loads; otherwise it is deleted, so that the next attempt fetches it.
+    bool DownloadedManifestLoads(const ResUpdatePlan& plan) const;
 
     DiskSpaceProbe diskSpace_;
+    // While the plan runs on its worker; leaving the state stops it and waits for it.
+    std::unique_ptr<ResUpdatePlanTask> planTask_;
     // Lives until the state is left; destroying it stops its transfers (partial files stay).
     std::unique_ptr<Platform::Bundles::DownloadBatch> batch_;
 };

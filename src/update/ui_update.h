@@ -55,6 +55,8 @@ class UIUpdate : public Singleton<UIUpdate> {
     void ShowContactUs();
     // What the contact button does: reports the device's state and opens the support conversation.
     void OnContactUsClick();
+    // Puts a dialog's message on the status line, where a headless run shows it.
+    void ShowMessage(const std::string& text) { SetStatusText(text); }
 
     // State, for the update states and for checks.
     bool IsCheckingGameResource() const { return check_game_resource; }

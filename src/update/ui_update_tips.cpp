@@ -2,15 +2,22 @@
 
 #include <utility>
 
+#include "platform/engine/debug.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text.h"
+#include "update/ui_update.h"
 #include "util/logger.h"
 
 namespace Framework {
 
 Platform::GameObject* UIUpdateTips::Show(const std::string& title, const std::string& desc,
                                          const std::string& okText, std::function<void()> onOk) {
+    lastShown_ = title + ": " + desc;
+    Platform::Debug::LogWarning("UIUpdateTips: " + lastShown_);
+    if (UIUpdate::HasInstance()) {
+        UIUpdate::instance().ShowMessage(lastShown_);
+    }
     Platform::GameObject* launch = Platform::GameObject::Find(launchPath);
     if (launch == nullptr) {
         Logger::LogError("UIUpdateTips: 找不到 UIRoot/Layers/BootLayer/UILaunch");

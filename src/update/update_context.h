@@ -28,6 +28,9 @@ class UpdateContext {
     // engine installed): the installed version must then stay what it is, or the missing files would
     // never be fetched later.
     bool ResourcesNotInstalled = false;
+    // The game start found the installed resources damaged once in this run and sent it back to the update;
+    // a second time is an error the player sees.
+    bool RepairTried = false;
 
     int TargetResVersion() const { return TargetNode ? TargetNode->ResVersion : 0; }
 };

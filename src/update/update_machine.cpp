@@ -112,6 +112,7 @@ void UpdateMachine::NotifyFinished() {
     host_ = nullptr;
     _running = false;
     _finished = true;
+    ++finishedRuns_;
 }
 
 void UpdateMachine::SetResUpdateFactory(StateFactory factory) {
@@ -126,6 +127,7 @@ void UpdateMachine::ResetForTests() {
     host_ = nullptr;
     _running = false;
     _finished = false;
+    finishedRuns_ = 0;
     context_ = std::make_unique<UpdateContext>();
 }
 

@@ -51,6 +51,8 @@ class UpdateMachine {
     const std::string& CurrentName() const { return currentName_; }
     // Calls of Start, refused ones included.
     int StartCount() const { return startCount_; }
+    // A run got as far as the game start, in this process (a later run after a reboot may still go on).
+    bool HasStartedGame() const { return finishedRuns_ > 0; }
 
     // Where the resource download plugs in: the factory makes the state registered as "ResUpdate". Without
     // one, a state that fetches nothing and moves on to "FinishUpdate" stands in (see DefaultResUpdate).
@@ -71,6 +73,7 @@ class UpdateMachine {
     bool _running = false;
     bool _finished = false;
     int startCount_ = 0;
+    int finishedRuns_ = 0;
     static inline StateFactory resUpdateFactory_;
 };
 

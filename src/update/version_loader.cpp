@@ -24,8 +24,13 @@ struct Contender {
     bool finished = false;
 };
 
-std::string Header(const Platform::HttpOperation& response, const char* name) {
-    return response.GetResponseHeader(name).value_or("");
+// Only a header that the CDN sent overwrites its field: a CDN (or a root) that sends none must not blank a
+// region found earlier, by the GPS lookup or another answer.
+void CopyHeader(const Platform::HttpOperation& response, const char* name,
+                void (*set)(std::optional<std::string>)) {
+    if (std::optional<std::string> value = response.GetResponseHeader(name)) {
+        set(std::move(*value));
+    }
 }
 
 // A root whose answer is no usable record must not win over one that serves a valid record.
@@ -137,14 +142,14 @@ Platform::Routine VersionLoader::RaceVersions(UpdateContext& context) {
 }
 
 void VersionLoader::FillGeoHeaders(const Platform::HttpOperation& response) {
-    Location::SetSrcCity(Header(response, "src_city"));
-    Location::SetSrcCountryCode(Header(response, "src_country"));
-    Location::SetSrcRegion(Header(response, "src_region"));
-    Location::SetSrcRegionCode(Header(response, "src_region_code"));
-    Location::SetSrcIp(Header(response, "src_ip"));
-    Location::SetSrcLat(Header(response, "src_lat"));
-    Location::SetSrcLon(Header(response, "src_lon"));
-    Location::SetSrcPostalCode(Header(response, "src_postal_code"));
+    CopyHeader(response, "src_city", &Location::SetSrcCity);
+    CopyHeader(response, "src_country", &Location::SetSrcCountryCode);
+    CopyHeader(response, "src_region", &Location::SetSrcRegion);
+    CopyHeader(response, "src_region_code", &Location::SetSrcRegionCode);
+    CopyHeader(response, "src_ip", &Location::SetSrcIp);
+    CopyHeader(response, "src_lat", &Location::SetSrcLat);
+    CopyHeader(response, "src_lon", &Location::SetSrcLon);
+    CopyHeader(response, "src_postal_code", &Location::SetSrcPostalCode);
 }
 
 void VersionLoader::ApplyVersionInfo(UpdateContext& context, const std::string& text) {

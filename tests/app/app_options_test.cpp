@@ -8,13 +8,15 @@ using App::ParseAppOptions;
 
 TEST(AppOptionsTest, ReadsEveryOption) {
     std::string error;
-    const auto options = ParseAppOptions(
-        {"--package", "sample/package", "--data", "/tmp/d", "--frames", "180", "--fps", "30"}, error);
+    const auto options = ParseAppOptions({"--package", "sample/package", "--data", "/tmp/d", "--frames",
+                                          "180", "--fps", "30", "--auto-retry", "2"},
+                                         error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->packageDir, "sample/package");
     EXPECT_EQ(options->dataDir, "/tmp/d");
     EXPECT_EQ(options->frames, 180);
     EXPECT_EQ(options->fps, 30);
+    EXPECT_EQ(options->autoRetry, 2);
 }
 
 TEST(AppOptionsTest, ReadsTheScreenItsSafeAreaAndAnInputScript) {
@@ -74,6 +76,7 @@ TEST(AppOptionsTest, DefaultsRunUntilStoppedAtTheGamesFrameRate) {
     ASSERT_TRUE(options);
     EXPECT_EQ(options->frames, -1);
     EXPECT_FALSE(options->fps);
+    EXPECT_EQ(options->autoRetry, 0);
     EXPECT_EQ(options->packageDir, "package");
     EXPECT_FALSE(options->dataDir.empty());
 }
@@ -90,6 +93,7 @@ TEST(AppOptionsTest, RefusesBadCommandLines) {
         {{"--fps", "0"}, "--fps takes a whole number from 1 to 1000"},
         {{"--fps", "5000"}, "--fps takes a whole number from 1 to 1000"},
         {{"--package", ""}, "--package needs a value"},
+        {{"--auto-retry", "-1"}, "--auto-retry takes a whole number from 0 to 1000"},
         {{"--verbose"}, "unknown option '--verbose'"},
     };
     for (const auto& c : cases) {

@@ -105,10 +105,13 @@ TEST(SampleBootTest, SampleBootsReportsToTheCollectorAndQuitsCleanly) {
     collector.SetResponse("/bi/collect", {.status = 200, .body = "{}"});
     const std::string url = collector.Url("/bi/collect?access_token=secret-in-query");
 
+    // No CDN answers in 30 frames: the run ends before the game started, which is a failed run.
     const RunResult run =
         RunReelshell({"--package", REELSHELL_SAMPLE_PACKAGE, "--data", dir.Str(), "--frames", "30"},
                      {"REELSHELL_BI_CALLBACK_URL=" + url});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("reelshell: the game did not start (update state "), std::string::npos)
+        << run.output;
 
     EXPECT_NE(run.output.find("AppInfo: Google"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Checking game resources"), std::string::npos) << run.output;
@@ -351,8 +354,10 @@ TEST(SampleBootTest, SignalEndsTheRunThroughTheQuitEvent) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Stopped before any CDN could answer: a clean quit, and a run in which the game never started.
+    EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_NE(output.find("Quit on SIGTERM"), std::string::npos) << output;
+    EXPECT_NE(output.find("reelshell: the game did not start"), std::string::npos) << output;
 }
 
 }  // namespace

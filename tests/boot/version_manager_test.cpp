@@ -88,6 +88,30 @@ TEST_F(VersionManagerTest, BadVersionFilesAreLoggedAndTheAppRunsOn) {
     EXPECT_EQ(VersionManager::RecordResVersion(), 130);
 }
 
+TEST_F(VersionManagerTest, ARecordDeletedSinceTheLastReadMeansNothingIsInstalled) {
+    Packaged("118");
+    ASSERT_TRUE(VersionManager::SaveResVersion(205));
+    fs::remove(dir / "data" / "res_version.txt");
+    EXPECT_EQ(VersionManager::LoadResVersion(), 118);
+    EXPECT_EQ(VersionManager::RecordResVersion(), 0);
+
+    ASSERT_TRUE(VersionManager::SaveResVersion(205));
+    VersionManager::ForgetInstalledVersion();
+    EXPECT_FALSE(fs::exists(dir / "data" / "res_version.txt"));
+    EXPECT_EQ(VersionManager::ResVersion(), 118);
+    EXPECT_EQ(VersionManager::RecordResVersion(), 0);
+}
+
+TEST_F(VersionManagerTest, TheAppVersionIsKnownBeforeInit) {
+    // The boot's first analytics are sent before the update machine calls Init.
+    Platform::DeploySettings::LoadFromText(R"({"app_version": " 3.1.4 "})");
+    VersionManager::Reset();
+    EXPECT_EQ(VersionManager::AppVersion(), "3.1.4");
+    Platform::DeploySettings::LoadFromText("{}");
+    VersionManager::Init();
+    EXPECT_EQ(VersionManager::AppVersion(), "1.0.0");
+}
+
 TEST_F(VersionManagerTest, AMissingPackagedVersionIsZeroWithAWarning) {
     EXPECT_EQ(VersionManager::LoadPackageResVersion(), 0);
     EXPECT_EQ(log.Count(LogType::Warning, "VersionManager: StreamingAssets/res_version.txt missing"), 1u);

@@ -6,6 +6,7 @@
 #include "boot/boot_background.h"
 #include "boot/version_manager.h"
 #include "platform/bundles/asset_bundles.h"
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/bundle_writer.h"
 #include "platform/crypto/md5.h"
 #include "platform/engine/component.h"
@@ -29,6 +30,7 @@ std::vector<uint8_t> Prefix(uint32_t length) {
 
 void ResetAll() {
     Platform::Bundles::AssetBundles::Reset();
+    Platform::Bundles::BundleIndex::ForgetLoaded();
     Framework::ResManager::Reset();
     Framework::BundleInventory::ResetPackage();
     Framework::VersionManager::Reset();

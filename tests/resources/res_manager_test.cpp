@@ -97,14 +97,16 @@ TEST_F(ResManagerInitTest, RecordedDownloadedManifestWinsOverThePackageAndItsBun
 TEST_F(ResManagerInitTest, DownloadedCopyIsUsedOnlyWhenItsLengthMatchesTheManifest) {
     const auto release = BuildRelease(SampleBundles());
     InstallPackage(release);
-    // Same name, other bytes: a copy of the right length stands in for the package's, a partial one not.
+    // Same name, other bytes: a Lua bundle whose content no longer has the digest its name says is damaged,
+    // even at the right length; it goes, and the package's copy stands in. A partial one is not used either.
     auto contents = SampleBundles();
     contents[1].assets["Assets/Lua/Engine/Board.lua.bytes"] = "return 9";
     const auto other = BuildRelease(contents);
     ResTest::WriteBytes(Downloads() / release.FileOf("lua_engine.u"),
                         other.files.at(other.FileOf("lua_engine.u")));
     ASSERT_TRUE(RunToEnd(ResManager::Initialize()));
-    EXPECT_EQ(LuaText("Assets/Lua/Engine/Board.lua.bytes"), "return 9");
+    EXPECT_EQ(LuaText("Assets/Lua/Engine/Board.lua.bytes"), "return 1");
+    EXPECT_FALSE(std::filesystem::exists(Downloads() / release.FileOf("lua_engine.u")));
 
     ASSERT_TRUE(RunToEnd(ResManager::Shutdown()));
     AssetBundles::Reset();

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/bundles/bundle_index.h"
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
 #include "resources/stale_bundle_cleanup.h"
@@ -44,6 +47,17 @@ TEST_F(StaleCleanupThreadedTest, WorkerDeletesOnlyWhatTheManifestDoesNotName) {
     EXPECT_EQ(log.Count(LogType::Log, "StartGame: cleanup stale 0123456789abcdef0123456789abcdef.u"), 1u);
     EXPECT_EQ(log.Count(LogType::Log, "StartGame: cleanup stale main_old.json"), 1u);
     EXPECT_EQ(log.Count(LogType::Log, "StartGame: cleanup stale"), 2u);
+    // The worker read the directory for the index: the next plan finds it current and reads nothing.
+    std::vector<std::string> indexed;
+    const auto source = Platform::Bundles::BundleIndex::For(Downloads())
+                            ->Read([&](const Platform::Bundles::BundleIndex::Files& files) {
+                                for (const auto& entry : files.Entries()) {
+                                    indexed.push_back(entry.name);
+                                }
+                            });
+    EXPECT_EQ(source, Platform::Bundles::BundleIndex::Source::Index);
+    EXPECT_EQ(std::count(indexed.begin(), indexed.end(), "main_old.json"), 0);
+    EXPECT_EQ(std::count(indexed.begin(), indexed.end(), release.manifestFile), 1);
 }
 
 TEST_F(StaleCleanupThreadedTest, UnreadableDirectoryEndsWithTheNonBlockingWarning) {

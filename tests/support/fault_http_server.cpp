@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace TestSupport {
 namespace {
@@ -153,6 +155,11 @@ bool FaultHttpServer::WaitForRequests(size_t count, std::chrono::milliseconds li
     return changed_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
 }
 
+bool FaultHttpServer::WaitForAnswers(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return answered_ >= count; });
+}
+
 size_t FaultHttpServer::PeakConcurrent() const {
     std::lock_guard lock(mutex_);
     return peak_;
@@ -231,14 +238,26 @@ void FaultHttpServer::Serve(int socket) {
         changed_.notify_all();
         changed_.wait(lock, [&] { return !held_ || stopping_; });
     }
+    bool answering = true;
+    // An answer stops counting as concurrent before its last byte leaves: the client cannot see the end of
+    // it, and start its next request, any earlier. Counted after that byte, a connection the client is
+    // already done with would overlap the next one whenever this thread is slow to be scheduled.
+    const auto leave = [&] {
+        if (std::exchange(answering, false)) {
+            std::lock_guard lock(mutex_);
+            --active_;
+        }
+    };
     if (!Stopping()) {
-        Send(socket, Choose(path, range));
+        Send(socket, Choose(path, range), leave);
     }
+    leave();
+    ::close(socket);
     {
         std::lock_guard lock(mutex_);
-        --active_;
+        ++answered_;
     }
-    ::close(socket);
+    changed_.notify_all();
 }
 
 FaultHttpServer::Answer FaultHttpServer::Choose(const std::string& path, const std::string& range) {
@@ -259,8 +278,11 @@ FaultHttpServer::Answer FaultHttpServer::Choose(const std::string& path, const s
         answer.fault.kind = FaultKind::None;
     } else {
         const std::string& content = file->second;
-        const std::optional<size_t> start =
+        std::optional<size_t> start =
             answer.fault.kind == FaultKind::IgnoreRange ? std::nullopt : RangeStart(range);
+        if (answer.fault.kind == FaultKind::WrongRangeStart) {
+            start = std::min(answer.fault.bytes, content.size() - std::min<size_t>(content.size(), 1));
+        }
         const std::string size = std::to_string(content.size());
         if (start && *start >= content.size()) {
             answer.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + size + "\r\n";
@@ -281,12 +303,23 @@ FaultHttpServer::Answer FaultHttpServer::Choose(const std::string& path, const s
     return answer;
 }
 
-void FaultHttpServer::Send(int socket, const Answer& answer) {
+void FaultHttpServer::Send(int socket, const Answer& answer, const std::function<void()>& leave) {
+    const Fault& fault = answer.fault;
+    const std::string& body = answer.body;
+    const bool whole = fault.kind == FaultKind::None || fault.kind == FaultKind::WrongBytes ||
+                       fault.kind == FaultKind::IgnoreRange || fault.kind == FaultKind::WrongRangeStart;
+    if (whole) {
+        // Head and body in one piece, so that the last byte can be held back until the answer has left.
+        const std::string all = answer.head + body;
+        if (SendAll(socket, all.data(), all.size() - 1)) {
+            leave();
+            SendAll(socket, all.data() + all.size() - 1, 1);
+        }
+        return;
+    }
     if (!SendAll(socket, answer.head.data(), answer.head.size())) {
         return;
     }
-    const Fault& fault = answer.fault;
-    const std::string& body = answer.body;
     const size_t cut = std::min(fault.bytes, body.size());
     switch (fault.kind) {
         case FaultKind::StallAfter:
@@ -307,6 +340,9 @@ void FaultHttpServer::Send(int socket, const Answer& answer) {
         case FaultKind::SlowDrip:
             for (size_t at = 0; at < body.size(); at += fault.dripBytes) {
                 const size_t piece = std::min(fault.dripBytes, body.size() - at);
+                if (at + piece == body.size()) {
+                    leave();
+                }
                 if (!SendAll(socket, body.data() + at, piece)) {
                     return;
                 }
@@ -316,7 +352,6 @@ void FaultHttpServer::Send(int socket, const Answer& answer) {
             }
             return;
         default:
-            SendAll(socket, body.data(), body.size());
             return;
     }
 }

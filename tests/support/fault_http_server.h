@@ -1,7 +1,8 @@
 // A plain HTTP/1.1 file server on 127.0.0.1 and a free port that misbehaves on request, byte by byte, for
 // tests of the download engine: honours "Range: bytes=N-" (206, or 416 past the end) unless told to ignore
 // it, and can stall after N bytes, reset the connection (RST) after N bytes, end the body early, send wrong
-// bytes, answer an error status with a body, drip the body slowly, or hold every answer until released.
+// bytes, answer a range from another offset than the one asked, answer an error status with a body, drip the
+// body slowly, or hold every answer until released.
 //
 //   TestSupport::FaultHttpServer server;
 //   server.SetFile("/a.u", bytes);
@@ -18,6 +19,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,6 +45,9 @@ enum class FaultKind {
     IgnoreRange,
     // Send the body `dripBytes` at a time, `dripInterval` apart.
     SlowDrip,
+    // Answer 206 with the file from byte `bytes` on (and a Content-Range that says so), whatever range was
+    // asked for, or none.
+    WrongRangeStart,
 };
 
 struct Fault {
@@ -84,7 +89,11 @@ class FaultHttpServer {
     size_t RequestCount() const;
     // Waits on a condition (never a fixed sleep); false when `limit` passed first.
     bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
-    // Largest number of requests that were being answered (or held) at the same time.
+    // Waits until `count` answers have been sent whole and their connections closed.
+    bool WaitForAnswers(size_t count, std::chrono::milliseconds limit) const;
+    // Largest number of requests that were being answered (or held) at the same time. An answer counts
+    // from its request until just before its last byte is sent (or the connection ends without it), so
+    // that the next request of a client that waits for each answer never overlaps it.
     size_t PeakConcurrent() const;
 
   private:
@@ -92,7 +101,8 @@ class FaultHttpServer {
     void AcceptLoop();
     void Serve(int socket);
     Answer Choose(const std::string& path, const std::string& range);
-    void Send(int socket, const Answer& answer);
+    // `leave` is called once the answer stops counting as concurrent (see PeakConcurrent).
+    void Send(int socket, const Answer& answer, const std::function<void()>& leave);
     bool WaitStopOrPeer(int socket, int timeoutMs) const;
     bool Stopping() const;
 
@@ -106,6 +116,7 @@ class FaultHttpServer {
     std::map<std::string, Fault> faults_;
     std::vector<FaultRequest> requests_;
     size_t active_ = 0;
+    size_t answered_ = 0;
     size_t peak_ = 0;
     bool held_ = false;
     bool stopping_ = false;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 #include "update/download_manager.h"
+#include "update/res_download_request_script_type.h"
 
 using Framework::DownloadManager;
 using Platform::LogType;
@@ -157,6 +160,97 @@ TEST_F(DownloadManagerTest, ReadyBundlesAreNotFetchedAndTheEmptyRequestIsComplet
     ASSERT_TRUE(RunUntilDone(*request));
     EXPECT_TRUE(request->Success());
     EXPECT_TRUE(Fetched().empty());
+}
+
+TEST_F(DownloadManagerTest, RequestFinishedOfARequestWithNothingToFetchComesAfterItsMakerSubscribed) {
+    for (int i : {0, 1, 2, 3}) {
+        TestSupport::WriteFile(Bundles() / files[i], contents[i]);
+    }
+    const auto request = DownloadManager::DownloadBundleAsync("games/game12/main.prefab");
+    ASSERT_TRUE(request);
+    int finished = 0;
+    request->RequestFinished.Add([&] { ++finished; });
+    EXPECT_EQ(finished, 0);
+    Frame();
+    EXPECT_EQ(finished, 1);
+    Frame();
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(DownloadManagerTest, AHandleTheCallerLetsGoOfKeepsDownloadingAndOnlyDisposeCancels) {
+    auto dropped = DownloadManager::DownloadBundleAsync("games/gameX/main.prefab");
+    ASSERT_TRUE(dropped);
+    int finished = 0;
+    dropped->RequestFinished.Add([&] { ++finished; });
+    dropped.reset();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (finished == 0 && std::chrono::steady_clock::now() < limit) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(TestSupport::ReadFile(Bundles() / files[4]), contents[4]);
+
+    server.SetBehaviour("/cdn/Android/" + files[6], TestSupport::HttpTestBehaviour::NeverAnswer);
+    const auto disposed = DownloadManager::DownloadBundleAsync("unrelated.u");
+    ASSERT_TRUE(disposed);
+    Frame();
+    EXPECT_FALSE(disposed->isDone());
+    disposed->Dispose();
+    Frame();
+    EXPECT_TRUE(disposed->isDone());
+    EXPECT_FALSE(disposed->Success());
+}
+
+// A script function as the binding hands it over: counts its calls, or fails like a script error.
+class CountingCallable final : public Platform::Callable {
+  public:
+    explicit CountingCallable(bool fails = false) : fails_(fails) {}
+    Platform::Value Invoke(std::span<const Platform::Value>) override {
+        ++calls;
+        if (fails_) {
+            throw std::runtime_error("script error in RequestFinished");
+        }
+        return {};
+    }
+    int calls = 0;
+
+  private:
+    bool fails_;
+};
+
+TEST_F(DownloadManagerTest, ScriptsSubscribeToRequestFinishedThroughItsEventAccessors) {
+    const Platform::TypeInfo& type =
+        Framework::DescribeType(std::type_identity<Framework::ResDownloadRequest>());
+    const auto method = [&](const std::string& name) -> const Platform::MethodInfo& {
+        const auto found = std::find_if(type.methods.begin(), type.methods.end(),
+                                        [&](const Platform::MethodInfo& m) { return m.name == name; });
+        EXPECT_NE(found, type.methods.end()) << name;
+        return *found;
+    };
+    const Platform::MethodInfo& add = method("add_RequestFinished");
+    const Platform::MethodInfo& remove = method("remove_RequestFinished");
+    ASSERT_EQ(add.params.size(), 1u);
+    EXPECT_EQ(add.params[0].type.kind, Platform::FieldKind::Callable);
+
+    const auto request = DownloadManager::DownloadBundleAsync("games/gameX/main.prefab");
+    ASSERT_TRUE(request);
+    auto failing = std::make_shared<CountingCallable>(true);
+    auto kept = std::make_shared<CountingCallable>();
+    auto removed = std::make_shared<CountingCallable>();
+    for (const auto& listener : {failing, kept, removed}) {
+        const Platform::Value argument = std::shared_ptr<Platform::Callable>(listener);
+        add.invoke(request.get(), std::span<const Platform::Value>(&argument, 1));
+    }
+    const Platform::Value argument = std::shared_ptr<Platform::Callable>(removed);
+    remove.invoke(request.get(), std::span<const Platform::Value>(&argument, 1));
+    ASSERT_TRUE(RunUntilDone(*request));
+    Frame();
+
+    EXPECT_EQ(failing->calls, 1);
+    EXPECT_EQ(kept->calls, 1) << "a failing listener stopped the others";
+    EXPECT_EQ(removed->calls, 0);
+    EXPECT_EQ(log.Count(LogType::Exception, "script error in RequestFinished"), 1u);
 }
 
 TEST_F(DownloadManagerTest, AWrongDependencyLengthIsNotReadyAndIsFetchedAgain) {

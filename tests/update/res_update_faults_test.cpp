@@ -22,6 +22,7 @@
 #include "platform/device/deploy_settings.h"
 #include "platform/http/network_reachability.h"
 #include "resources/bundle_inventory.h"
+#include "small_manifest.h"
 #include "support/fault_http_server.h"
 #include "support/temp_dir.h"
 #include "update/res_update.h"
@@ -38,8 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t BODY_BYTES = 64 * 1024;
-const std::string MANIFEST = "main_0123abcd.json";
-const std::string MANIFEST_BODY = "manifest-bytes";
 
 Platform::Routine NoLua() {
     co_return;
@@ -80,10 +79,10 @@ class ResUpdateFaultsTest : public UpdateTests::BootScreenTest {
             "/cdn/Android/version.json",
             nlohmann::json{{"Online", {{"BundleVersion", "1.0.0"}, {"ResVersion", 5}, {"ServerCode", ""}}}}
                 .dump());
-        cdn.SetFile("/cdn/Android/versionlist_5.txt", MANIFEST + "|" + std::to_string(MANIFEST_BODY.size()) +
-                                                          "\n" + name + "|" + std::to_string(body.size()) +
-                                                          "\n");
-        cdn.SetFile("/cdn/Android/" + MANIFEST, MANIFEST_BODY);
+        cdn.SetFile("/cdn/Android/versionlist_5.txt", manifestFile + "|" +
+                                                          std::to_string(manifestBody.size()) + "\n" + name +
+                                                          "|" + std::to_string(body.size()) + "\n");
+        cdn.SetFile("/cdn/Android/" + manifestFile, manifestBody);
         cdn.SetFile(Path(), body);
         log.Clear();
     }
@@ -120,6 +119,9 @@ class ResUpdateFaultsTest : public UpdateTests::BootScreenTest {
         return true;
     }
 
+    const UpdateTests::SmallManifest manifest = UpdateTests::MakeSmallManifest();
+    const std::string manifestFile = manifest.name;
+    const std::string manifestBody = manifest.bytes;
     const std::string body;
     const std::string name;
     TestSupport::FaultHttpServer cdn;
@@ -167,7 +169,7 @@ TEST_F(ResUpdateFaultsTest, EachFaultEndsInTheStateItShouldWithNothingCorruptIns
         Machine().Start(Framework::Core::MyGameManager::Instance());
         ASSERT_TRUE(RunToRest()) << Machine().CurrentName();
 
-        EXPECT_EQ(TestSupport::ReadFile(Bundles() / MANIFEST), MANIFEST_BODY);
+        EXPECT_EQ(TestSupport::ReadFile(Bundles() / manifestFile), manifestBody);
         const fs::path part = Bundles() / (name + ".part");
         if (c.completes) {
             EXPECT_TRUE(Machine().IsFinished()) << Machine().CurrentName();

@@ -24,6 +24,7 @@
 #include "platform/http/network_reachability.h"
 #include "platform/ui/button.h"
 #include "resources/bundle_inventory.h"
+#include "small_manifest.h"
 #include "support/fault_http_server.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
@@ -152,8 +153,9 @@ class ResUpdateFlowTest : public UpdateTests::BootScreenTest {
 
     TestSupport::HttpTestServer server;
     int64_t freeBytes = 0;
-    const std::string manifest = "main_0123abcd.json";
-    const std::string manifestBody = "manifest-bytes";
+    const UpdateTests::SmallManifest realManifest = UpdateTests::MakeSmallManifest();
+    const std::string manifest = realManifest.name;
+    const std::string manifestBody = realManifest.bytes;
     const std::string bodyA = "bundle A content";
     const std::string bodyB = "bundle B, somewhat longer content";
 };
@@ -297,6 +299,11 @@ TEST_F(ResUpdateFlowTest, UnusableVersionlistsAreRefusedAndNothingLeavesTheDownl
         {manifest + "|14\nsub/evil.u|4\n", true},
         {manifest + "|14\n..\\evil.u|4\n", true},
         {"..|3\n", true},
+        // Sizes that would make the planned bytes negative, and so pass any disk check.
+        {manifest + "|14\n" + BundleName(bodyA) + "|-5\n", true},
+        {manifest + "|14\n" + BundleName(bodyA) + "|5000000000000000000\n" + BundleName(bodyB) +
+             "|5000000000000000000\n",
+         true},
     };
     server.SetResponse("/cdn/Android/evil.u", {.body = "evil"});
     for (const Case& c : cases) {

@@ -1,40 +1,16 @@
-// The update machine against a real nginx on loopback serving releases that the reelpack program built: the
-// device holds the app package of resource version 100 and the CDN offers 101. The engine runs on its manual
-// clock; only the transfers take real time.
+// The whole update against a real nginx serving releases that reelpack built (see nginx_update_fixture.h):
+// a first update and a second start, hostile versionlists, unusable version records, a CDN that goes away.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "boot/boot_background.h"
-#include "boot/my_game_manager.h"
-#include "boot/url_setting.h"
-#include "boot/version_manager.h"
-#include "boot_screen_fixture.h"
-#include "compliance/location.h"
-#include "game_release_fixture.h"
-#include "platform/bundles/asset_bundles.h"
-#include "platform/device/deploy_settings.h"
-#include "platform/http/network_reachability.h"
-#include "platform/ui/button.h"
-#include "resources/bundle_inventory.h"
-#include "resources/res_manager.h"
-#include "support/nginx_server.h"
-#include "support/temp_dir.h"
-#include "update/download_manager.h"
+#include "nginx_update_fixture.h"
 #include "update/res_update.h"
-#include "update/states/start_game.h"
-#include "update/ui_update_tips.h"
-#include "update/update_machine.h"
 
 using Framework::ResUpdate;
 using Framework::UpdateMachine;
@@ -47,162 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t ART_BYTES = 1024 * 1024;
 // Slow enough that a 1 MiB bundle is still arriving a second after it started.
 constexpr int64_t THROTTLED_BYTES_PER_SECOND = 128 * 1024;
-const std::string VERSION_ASSET = "Assets/Lua/Common/Version.lua.bytes";
 
-Platform::Routine InitResources(const std::string& cdnRoot) {
-    Framework::DownloadManager::Setup(cdnRoot);
-    Platform::Routine initialize = Framework::ResManager::Initialize();
-    co_await initialize;
-}
-
-Platform::Routine NoLua() {
-    co_return;
-}
-
-void ResetResources() {
-    Platform::Bundles::AssetBundles::Reset();
-    Framework::ResManager::Reset();
-    Framework::BundleInventory::ResetPackage();
-    Framework::VersionManager::Reset();
-    Framework::BootBackground::SetSkinHooks({});
-}
-
-class ResUpdateNginxTest : public UpdateTests::BootScreenTest {
-  protected:
-    ResUpdateNginxTest() : release(work.Path(), ART_BYTES) {
-        LoadBoot();
-        Machine().ResetForTests();
-        ResetResources();
-        URLSetting::Reset();
-        Framework::Location::ResetForTests();
-        Platform::Reachability::SetOverride(Platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        Framework::StartGame::Steps steps;
-        steps.InitResources = &InitResources;
-        steps.InitLua = &NoLua;
-        steps.StartGameLogic = [] {};
-        steps.StartBundleCleanup = [] {};
-        Framework::StartGame::SetSteps(std::move(steps));
-        UpdateMachine::SetResUpdateFactory(
-            [] { return std::make_unique<ResUpdate>([] { return int64_t{0}; }); });
-
-        packaged = release.BuildPackaged(dir / "package", Cdn());
-        next = release.BuildNext(Cdn());
-        cdn = std::make_unique<NginxServer>(Cdn());
-        UseRoots({cdn->Url()});
-        log.Clear();
-    }
-
-    ~ResUpdateNginxTest() override {
-        Machine().ResetForTests();
-        UpdateMachine::SetResUpdateFactory({});
-        Framework::StartGame::ResetSteps();
-        Platform::Reachability::SetOverride(std::nullopt);
-        Framework::Location::ResetForTests();
-        URLSetting::Reset();
-        ResetResources();
-    }
-
-    static UpdateMachine& Machine() { return UpdateMachine::Instance(); }
-    void Start() { Machine().Start(Framework::Core::MyGameManager::Instance()); }
-
-    static void UseRoots(const std::vector<std::string>& roots) {
-        Platform::DeploySettings::LoadFromText(nlohmann::json{
-            {"app_version", GameRelease::APP_VERSION},
-            {"cdn_roots", roots},
-            {"engine_version", "e1"}}.dump());
-    }
-
-    // Transfers take real time, hence the real-time limit; each frame moves the manual clock by 1/60 s.
-    bool RunUntil(const std::function<bool()>& condition) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > limit) {
-                return false;
-            }
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-    bool RunUntilState(const std::string& name) {
-        return RunUntil([&] { return Machine().CurrentName() == name; });
-    }
-    bool RunUntilFinished() {
-        return RunUntil([] { return UpdateMachine::Instance().IsFinished(); });
-    }
-    bool ClickRetry() {
-        Platform::GameObject* dialog =
-            Find(std::string(Framework::UIUpdateTips::launchPath) + "/" + Framework::UIUpdateTips::tipsName);
-        if (dialog == nullptr || !dialog->ActiveSelf()) {
-            return false;
-        }
-        return dialog->FindChild("panel/btns/btn_ok")->GetComponent<Platform::UI::Button>()->Click();
-    }
-
-    fs::path Cdn() const { return work.Path() / "cdn"; }
-    fs::path Bundles() const { return dir / "data" / "Bundles"; }
-    std::string Installed() const {
-        const fs::path path = dir / "data" / "res_version.txt";
-        return fs::exists(path) ? TestSupport::ReadFile(path) : "";
-    }
-    // Requests for release files, the version record and the versionlists left out.
-    std::vector<TestSupport::NginxRequest> FileRequests(const NginxServer& server) const {
-        std::vector<TestSupport::NginxRequest> files;
-        for (TestSupport::NginxRequest& request : server.Requests()) {
-            const bool listing =
-                request.path.ends_with("/version.json") || request.path.starts_with("/Android/versionlist_");
-            if (!listing) {
-                files.push_back(std::move(request));
-            }
-        }
-        return files;
-    }
-    std::vector<std::string> LocalFiles() const {
-        std::vector<std::string> names;
-        if (fs::is_directory(Bundles())) {
-            for (const auto& entry : fs::directory_iterator(Bundles())) {
-                names.push_back(entry.path().filename().string());
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // A downloaded file is there under its final name, with its listed size and, for a bundle, its MD5.
-    void ExpectInstalled(const VersionListEntry& entry) const {
-        SCOPED_TRACE(entry.name);
-        const fs::path path = Bundles() / entry.name;
-        ASSERT_TRUE(fs::exists(path));
-        EXPECT_EQ(static_cast<int64_t>(fs::file_size(path)), entry.size);
-        if (entry.name.ends_with(".u")) {
-            EXPECT_EQ(UpdateTests::FileMd5(path) + ".u", entry.name);
-        }
-        EXPECT_FALSE(fs::exists(Bundles() / (entry.name + ".part")));
-    }
-    std::string LoadedVersionScript() const {
-        const auto bytes = Framework::ResManager::LoadLuaAsset(VERSION_ASSET);
-        return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
-    }
-    std::string RecordedManifestHash() const {
-        const nlohmann::json versions =
-            nlohmann::json::parse(TestSupport::ReadFile(Bundles() / "versions.json"), nullptr, false);
-        if (!versions.is_object() || !versions["versions"].is_array() || versions["versions"].empty()) {
-            return "<not well-formed>";
-        }
-        return versions["versions"][0].value("hash", "");
-    }
-    static std::string HashOfManifest(const std::string& file) {
-        return file.substr(5, file.size() - 5 - 5);  // main_<hash>.json
-    }
-
-    TestSupport::TempDir work;
-    GameRelease release;
-    UpdateTests::BuiltRelease packaged;
-    UpdateTests::BuiltRelease next;
-    std::unique_ptr<NginxServer> cdn;
-};
+class ResUpdateNginxTest : public UpdateTests::NginxUpdateTest {};
 
 TEST_F(ResUpdateNginxTest, UpdatesThePackagedReleaseToTheNextAndASecondStartFetchesNothing) {
     Start();

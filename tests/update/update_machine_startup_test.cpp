@@ -2,12 +2,14 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "boot/define.h"
 #include "boot/version_info.h"
 #include "boot/version_manager.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/settings/player_prefs.h"
+#include "services/analytics_bi.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 #include "update/states/compare_version.h"
@@ -97,6 +99,14 @@ TEST_F(StartupHousekeepingTest, ARequestedWipeRunsOnceAndClearsItsFlag) {
     EXPECT_TRUE(std::filesystem::is_empty(bundles));
     EXPECT_FALSE(HasInstalledVersion());
     EXPECT_EQ(PlayerPrefs::GetInt("need_clear_data", -1), 0);
+}
+
+TEST_F(StartupHousekeepingTest, TheBootsFirstEventsCarryThePackagesAppVersion) {
+    // "bi_game_start" and "bi_first_loading_start" go out before the update machine reads the versions.
+    Framework::VersionManager::Reset();
+    const nlohmann::json payload =
+        nlohmann::json::parse(Framework::AnalyticsBI::BuildPayload("bi_game_start", nullptr));
+    EXPECT_EQ(payload.value("apk_version", ""), "2.0.0");
 }
 
 struct CompareCase {

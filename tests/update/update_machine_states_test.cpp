@@ -26,6 +26,7 @@
 #include "platform/ui/button.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
+#include "update/states/show_update_error.h"
 #include "update/states/start_game.h"
 #include "update/ui_update.h"
 #include "update/ui_update_tips.h"
@@ -95,6 +96,7 @@ class UpdateMachineTest : public UpdateTests::BootScreenTest {
     }
 
     ~UpdateMachineTest() override {
+        Framework::ShowUpdateError::SetAutoRetries(0);
         Machine().ResetForTests();
         UpdateMachine::SetResUpdateFactory({});
         Framework::StartGame::ResetSteps();
@@ -385,6 +387,31 @@ TEST_F(UpdateMachineTest, RetryFromTheErrorDialogFetchesTheRecordAgainAndKeepsAn
     EXPECT_EQ(script->fetchesAtEntry, (std::vector<size_t>{1, 2}));
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(Installed(), "9");
+}
+
+TEST_F(UpdateMachineTest, AFailedUpdateIsReadOnTheStatusLineAndAnAutoRetryPressesLikeAPlayer) {
+    ServeRecord(Record("1.0.0", 9));
+    const auto script = ScriptDownloads();
+    script->failuresLeft = 2;
+    Framework::ShowUpdateError::SetAutoRetries(1);
+    Start();
+    ASSERT_TRUE(RunUntilState("ShowUpdateError"));
+    const std::string shown = Framework::UpdateLanguage::Get("update_error_title") + ": " +
+                              Framework::UpdateLanguage::Get("update_error_disk");
+    EXPECT_EQ(StatusText(), shown);
+    EXPECT_EQ(log.Count(Platform::LogType::Warning, "UIUpdateTips: " + shown), 1u) << "nothing on stderr";
+    EXPECT_EQ(Framework::UIUpdateTips::LastShown(), shown);
+
+    // Pressed once the player would have read it, and only as often as asked.
+    engine->StepFrames(170, 1.0 / 60);
+    EXPECT_EQ(script->fetchesAtEntry.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return script->fetchesAtEntry.size() == 2; }));
+    EXPECT_EQ(Framework::ShowUpdateError::AutoRetriesLeft(), 0);
+    ASSERT_TRUE(RunUntilState("ShowUpdateError"));
+    engine->StepFrames(600, 1.0 / 60);
+    EXPECT_EQ(Machine().CurrentName(), "ShowUpdateError");
+    EXPECT_EQ(script->fetchesAtEntry.size(), 2u);
+    EXPECT_FALSE(Machine().HasStartedGame());
 }
 
 TEST_F(UpdateMachineTest, ErrorWithoutItsDialogGoesBackToTheNetworkCheckAtOnce) {

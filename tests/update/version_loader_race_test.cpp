@@ -125,15 +125,36 @@ TEST_F(VersionLoaderRaceTest, FirstRootFailingAtOnceLosesToASlowerSecondThatSucc
     EXPECT_EQ(context.CdnRoot, server.Url("/b") + "/Android");
     EXPECT_EQ(URLSetting::SERVER_RESOURCE_URL(), server.Url("/b") + "/Android/");
     EXPECT_EQ(ReportedValues("af_SERVER_RESOURCE_URL")["value"], URLSetting::SERVER_RESOURCE_URL());
-    // Header names ignore case; a header that is missing leaves an empty text, never the old value.
+    // Header names ignore case; a header that is missing sets nothing.
     EXPECT_EQ(Location::SrcCity(), "Newark");
     EXPECT_EQ(Location::SrcCountryCode(), "US");
     EXPECT_EQ(Location::SrcLat(), "40.7");
-    EXPECT_EQ(Location::SrcLon(), "");
-    EXPECT_EQ(Location::SrcRegionCode(), "");
-    EXPECT_EQ(Location::SrcPostalCode(), "");
+    EXPECT_EQ(Location::SrcLon(), std::nullopt);
+    EXPECT_EQ(Location::SrcRegionCode(), std::nullopt);
+    EXPECT_EQ(Location::SrcPostalCode(), std::nullopt);
     const std::string target = server.Requests()[0].target;
     EXPECT_NE(target.find("/Android/version.json?t="), std::string::npos);
+}
+
+TEST_F(VersionLoaderRaceTest, AWinnerWithoutLocationHeadersKeepsWhatWasFoundBefore) {
+    // A region found earlier (by the GPS lookup, or a CDN edge that sends the headers) must survive a root
+    // that sends none; a header that is sent, even empty, still counts.
+    Location::SetSrcRegionCode("NJ");
+    Location::SetSrcLat("40.22");
+    Location::SetSrcLon("-74.76");
+    Location::SetSrcCity("Trenton");
+    UseRoots({"/a"});
+    Serve("/a", {.headers = {{"src_city", ""}, {"Src_Country", "US"}}, .body = kValid});
+    StartRace();
+    ASSERT_TRUE(WaitForActive(0));
+    Frame();
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(context.ServerVersionInfo.has_value());
+    EXPECT_EQ(Location::SrcRegionCode(), "NJ");
+    EXPECT_EQ(Location::SrcLat(), "40.22");
+    EXPECT_EQ(Location::SrcLon(), "-74.76");
+    EXPECT_EQ(Location::SrcCity(), "");
+    EXPECT_EQ(Location::SrcCountryCode(), "US");
 }
 
 TEST_F(VersionLoaderRaceTest, RootsFinishingInTheSameFrameGoToTheLowestIndex) {

@@ -28,10 +28,15 @@ int64_t ResumableBytes(const std::filesystem::path& directory, const DownloadIte
     if (item.expectedSize <= 0) {
         return 0;
     }
-    int64_t length = FileLength(PartPath(directory, item.fileName));
+    int64_t length = item.bytesOnDisk;
     if (length < 0) {
+        length = FileLength(PartPath(directory, item.fileName));
+    }
+    if (length < 0) {
+        // A final file of the full length is taken over only when its hash can check it.
         length = FileLength(directory / item.fileName);
-        if (length >= item.expectedSize) {
+        const bool checkable = length == item.expectedSize && !item.expectedHash.empty();
+        if (length >= item.expectedSize && !checkable) {
             return 0;
         }
     }
@@ -83,10 +88,7 @@ bool DownloadBatch::AddContent(DownloadItem item) {
     if (item.expectedSize < 0) {
         return refuse("negative size");
     }
-    const bool repeated = std::any_of(items_.begin(), items_.end(), [&](const DownloadItem& other) {
-        return other.fileName == item.fileName;
-    });
-    if (repeated) {
+    if (!names_.insert(item.fileName).second) {
         return refuse("already in the batch");
     }
     const int64_t resumable = ResumableBytes(directory_, item);
@@ -112,7 +114,8 @@ void DownloadBatch::Send() {
     std::vector<DownloadJob> jobs;
     jobs.reserve(items_.size());
     for (const DownloadItem& item : items_) {
-        jobs.push_back(DownloadJob{item, directory_ / item.fileName, PartPath(directory_, item.fileName)});
+        jobs.push_back(DownloadJob{item, directory_ / item.fileName, PartPath(directory_, item.fileName),
+                                   options_.index.get()});
     }
     engine_ = std::make_unique<DownloadEngine>(std::move(jobs), options_);
 }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/bundles/download_item.h"
@@ -91,6 +93,7 @@ class DownloadBatch {
     std::filesystem::path directory_;
     DownloadOptions options_;
     std::vector<DownloadItem> items_;
+    std::unordered_set<std::string> names_;
     std::vector<int64_t> startBytes_;
     std::unique_ptr<DownloadEngine> engine_;
     bool sent_ = false;

@@ -1,6 +1,8 @@
 #include "platform/bundles/download_engine.h"
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <thread>
 
 #include <curl/curl.h>
@@ -56,6 +58,7 @@ DownloadEngine::DownloadEngine(std::vector<DownloadJob> jobs, DownloadOptions op
     for (size_t i = 0; i < jobs_.size(); ++i) {
         waiting_.push_back(i);
     }
+    notBefore_.assign(jobs_.size(), 0.0);
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -102,25 +105,60 @@ void DownloadEngine::Run() {
         if (CanStart()) {
             continue;
         }
-        if (!active_.empty() || !verifying_.empty()) {
-            curl_multi_poll(Multi(multi_), nullptr, 0, POLL_INTERVAL_MS, nullptr);
+        // Done now: no wait at the end of the batch.
+        if (waiting_.empty() && active_.empty() && verifying_.empty()) {
+            break;
         }
+        // Also when only files waiting to retry are left: the wait then paces the looks at the clock.
+        curl_multi_poll(Multi(multi_), nullptr, 0, POLL_INTERVAL_MS, nullptr);
     }
     // Every file is done: the writer threads and the chunks' memory are not needed any more.
     writers_.Stop();
     buffers_.Trim();
+    if (options_.index) {
+        options_.index->Save();
+    }
     finished_.store(true, std::memory_order_release);
 }
 
-bool DownloadEngine::CanStart() const {
+bool DownloadEngine::HasFreeSlot() const {
     const auto slots = static_cast<size_t>(options_.maxParallel);
-    return !waiting_.empty() && active_.size() < slots && verifying_.size() < slots * VERIFYING_PER_SLOT;
+    return active_.size() < slots && verifying_.size() < slots * VERIFYING_PER_SLOT;
+}
+
+std::optional<size_t> DownloadEngine::NextDue() const {
+    const double now = options_.clock->MonotonicSeconds();
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        if (notBefore_[waiting_[i]] <= now) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+bool DownloadEngine::CanStart() const {
+    return !waiting_.empty() && HasFreeSlot() && NextDue().has_value();
+}
+
+double DownloadEngine::RetryDelay(int attempts) {
+    const std::vector<double>& delays = options_.retryDelaysSeconds;
+    if (delays.empty() || attempts < 1) {
+        return 0;
+    }
+    const double base = delays[std::min(static_cast<size_t>(attempts - 1), delays.size() - 1)];
+    const double jitter = std::clamp(options_.retryJitter, 0.0, 1.0);
+    std::uniform_real_distribution<double> spread(1.0 - jitter, 1.0 + jitter);
+    return std::max(0.0, base * spread(random_));
 }
 
 void DownloadEngine::StartWaiting() {
-    while (CanStart()) {
-        const size_t index = waiting_.front();
-        waiting_.pop_front();
+    while (HasFreeSlot()) {
+        const std::optional<size_t> due = NextDue();
+        if (!due) {
+            return;
+        }
+        const size_t index = waiting_[*due];
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*due));
         // The multi handle outlives every sink (they end with their transfers, on this thread).
         auto transfer = std::make_unique<DownloadTransfer>(
             jobs_[index], statuses_[index], *options_.clock, writers_, buffers_, [this] { Wake(); },
@@ -222,6 +260,7 @@ void DownloadEngine::Settle(size_t index, DownloadTransfer& transfer, DownloadTr
     }
     const bool retriesLeft = statuses_[index].attempts <= options_.maxRetries;
     if (outcome == Outcome::Retry && retriesLeft && !cancelled_.load()) {
+        notBefore_[index] = options_.clock->MonotonicSeconds() + RetryDelay(statuses_[index].attempts);
         waiting_.push_back(index);
         return;
     }

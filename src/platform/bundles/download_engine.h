@@ -1,6 +1,7 @@
 // The transfer thread of one download batch: its own libcurl multi handle runs the batch's files, at most
-// `maxParallel` at once, retrying a failed file up to `maxRetries` times (resuming its partial file) and
-// aborting a transfer that receives nothing for `stallTimeoutSeconds` on the options' clock. The thread
+// `maxParallel` at once, retrying a failed file up to `maxRetries` times after a growing wait (resuming its
+// partial file) and aborting a transfer that receives nothing for `stallTimeoutSeconds` on the options'
+// clock. The thread
 // only receives: a few writer threads write the files and hash them as they write (DownloadFileSink), fed
 // pooled chunks whose fixed number bounds the memory in flight; a transfer that finds no free chunk
 // pauses until one comes back. A finished transfer whose file is not complete yet waits in a verifying set
@@ -18,6 +19,8 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +60,12 @@ class DownloadEngine {
     };
 
     void Run();
+    bool HasFreeSlot() const;
+    // The position in `waiting_` of the first file whose retry wait is over.
+    std::optional<size_t> NextDue() const;
     bool CanStart() const;
+    // The wait before the next attempt of a file that has made `attempts` so far.
+    double RetryDelay(int attempts);
     void StartWaiting();
     void CollectFinished();
     void CollectVerified();
@@ -83,6 +91,9 @@ class DownloadEngine {
     std::atomic<bool> diskFailed_{false};
     // Touched by the transfer thread only.
     std::deque<size_t> waiting_;
+    // Per file: the clock time before which it is not tried again.
+    std::vector<double> notBefore_;
+    std::mt19937 random_{std::random_device{}()};
     std::vector<Active> active_;
     std::vector<Active> verifying_;
     std::thread worker_;

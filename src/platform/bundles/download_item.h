@@ -15,6 +15,9 @@ struct DownloadItem {
     std::string expectedHash;
     // Length in bytes; 0 when unknown (then the length is not checked and nothing is planned for it).
     int64_t expectedSize = 0;
+    // The bytes of it already on disk, as the caller found them (a plan that looked at every file); negative:
+    // the batch looks. Only the planned size counts on it; the transfer looks again before it resumes.
+    int64_t bytesOnDisk = -1;
 };
 
 enum class DownloadFailure {

@@ -73,11 +73,17 @@ int64_t DownloadTransfer::PrepareResume() {
     const int64_t expected = job_.item.expectedSize;
     int64_t partLength = FileLength(job_.partPath);
     if (partLength < 0) {
-        // A file written in place under its final name by an older run, shorter than expected, is a
-        // prefix: take it over as the partial file.
+        // A file under its final name that is asked for again is not known good: shorter than expected (in
+        // place by an older run) it is a prefix, and at the full length with a hash to check it is verified
+        // from the server's "nothing left" answer instead of being fetched again. Either way it is taken
+        // over as the partial file.
         const int64_t finalLength = FileLength(job_.finalPath);
+        const bool checkable = finalLength == expected && !job_.item.expectedHash.empty();
         std::error_code error;
-        if (expected > 0 && finalLength > 0 && finalLength < expected) {
+        if (expected > 0 && finalLength > 0 && (finalLength < expected || checkable)) {
+            if (job_.index != nullptr) {
+                job_.index->Remove(job_.item.fileName);
+            }
             std::filesystem::rename(job_.finalPath, job_.partPath, error);
             partLength = error ? 0 : finalLength;
         } else {
@@ -353,6 +359,9 @@ DownloadTransfer::Outcome DownloadTransfer::Accept(int64_t length) {
     std::filesystem::rename(job_.partPath, job_.finalPath, error);
     if (error) {
         return DiskFailed("moving the file into place", error.value());
+    }
+    if (job_.index != nullptr) {
+        job_.index->Add(job_.item.fileName, length);
     }
     status_.bytesOnDisk = length;
     return Outcome::Succeeded;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/download_buffer_pool.h"
 #include "platform/bundles/download_file_sink.h"
 #include "platform/bundles/download_item.h"
@@ -27,6 +28,8 @@ struct DownloadJob {
     DownloadItem item;
     std::filesystem::path finalPath;
     std::filesystem::path partPath;
+    // The download directory's index, when the batch keeps one.
+    BundleIndex* index = nullptr;
 };
 
 class DownloadTransfer {

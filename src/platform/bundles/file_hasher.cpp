@@ -1,5 +1,7 @@
 #include "platform/bundles/file_hasher.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,23 @@ namespace {
 
 // Large enough that a read and an MD5 update cost little per byte, small enough to stay in the cache.
 constexpr int64_t READ_BYTES = 256 * 1024;
+
+class ReadOnlyFile {
+  public:
+    explicit ReadOnlyFile(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadOnlyFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -57,6 +76,24 @@ int FileHasher::Final(Crypto::Md5::Digest& digest) {
         return EIO;
     }
     return 0;
+}
+
+std::optional<std::string> FileHasher::Md5HexOf(const std::filesystem::path& path) {
+    const ReadOnlyFile file(path);
+    struct stat info {};
+    if (file.Fd() < 0 || ::fstat(file.Fd(), &info) != 0) {
+        return std::nullopt;
+    }
+    try {
+        FileHasher hasher;
+        Crypto::Md5::Digest digest{};
+        if (hasher.AddPrefix(file.Fd(), info.st_size) != 0 || hasher.Final(digest) != 0) {
+            return std::nullopt;
+        }
+        return Crypto::Md5::ToHex(digest);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace Platform::Bundles

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <stop_token>
+#include <string>
 
 #include "platform/crypto/md5.h"
 
@@ -23,6 +26,9 @@ class FileHasher {
     int Add(std::span<const uint8_t> bytes);
     // The digest of everything added; 0 or EIO as above.
     int Final(Crypto::Md5::Digest& digest);
+
+    // The lower-case hexadecimal MD5 of a whole file; nothing when it cannot be read.
+    static std::optional<std::string> Md5HexOf(const std::filesystem::path& path);
 
   private:
     Crypto::Md5 md5_;

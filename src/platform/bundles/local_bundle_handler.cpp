@@ -17,6 +17,9 @@ void LocalBundleHandler::Start(BundleRequest& request) {
         error = path_ + ": holds bundle '" + bundle->Name() + "', not '" + request.Name() + "'";
         bundle.reset();
     }
+    if (!bundle && onFailure_) {
+        onFailure_(error);
+    }
     request.Deliver(std::move(bundle), std::move(error));
 }
 

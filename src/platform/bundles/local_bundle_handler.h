@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,8 +13,12 @@ namespace Platform::Bundles {
 
 class LocalBundleHandler final : public BundleHandler {
   public:
-    explicit LocalBundleHandler(std::string path, std::optional<uint64_t> dataOffset = std::nullopt)
-        : path_(std::move(path)), dataOffset_(dataOffset) {}
+    // Told why the file could not be loaded, before the request is.
+    using FailureHook = std::function<void(const std::string& error)>;
+
+    explicit LocalBundleHandler(std::string path, std::optional<uint64_t> dataOffset = std::nullopt,
+                                FailureHook onFailure = {})
+        : path_(std::move(path)), dataOffset_(dataOffset), onFailure_(std::move(onFailure)) {}
 
     const std::string& Path() const { return path_; }
 
@@ -22,6 +27,7 @@ class LocalBundleHandler final : public BundleHandler {
   private:
     std::string path_;
     std::optional<uint64_t> dataOffset_;
+    FailureHook onFailure_;
 };
 
 }  // namespace Platform::Bundles

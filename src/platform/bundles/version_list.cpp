@@ -1,6 +1,7 @@
 #include "platform/bundles/version_list.h"
 
 #include <charconv>
+#include <limits>
 
 #include "platform/bundles/bundle_names.h"
 
@@ -49,6 +50,7 @@ std::string VersionList::FileNameFor(int resVersion) {
 std::optional<VersionList> VersionList::Parse(std::string_view text, VersionListError* error) {
     VersionList list;
     bool any = false;
+    int64_t total = 0;
     size_t lineNumber = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -73,6 +75,10 @@ std::optional<VersionList> VersionList::Parse(std::string_view text, VersionList
         if (size < 0) {
             return Refuse(error, VersionListRefusal::NegativeSize, where + " has a negative size");
         }
+        if (size > std::numeric_limits<int64_t>::max() - total) {
+            return Refuse(error, VersionListRefusal::SizesOverflow, where + " makes the sizes overflow");
+        }
+        total += size;
         if (!any) {
             list.manifestFile = name;
             list.manifestSize = size;

@@ -2,8 +2,8 @@
 // manifest file first, then every bundle file. Lines are trimmed of white space (so "\r\n" works), empty
 // lines and lines with an empty name are skipped, and a size that is missing or not a decimal number
 // reads as 0. Every name is a file name that will be joined to the download directory, so a list naming
-// anything but a plain file name is refused whole, as is one announcing a negative size (it would make the
-// planned bytes, and so the disk check, wrong).
+// anything but a plain file name is refused whole, as is one announcing a negative size or sizes that add up
+// past what 64 bits hold (either would make the planned bytes, and so the disk check, wrong).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct VersionListEntry {
 
 // Why a versionlist was refused. An empty list is an ordinary answer of a CDN; the others are damage or
 // hostility and deserve a line in the log.
-enum class VersionListRefusal { NoFile, NotAPlainFileName, NegativeSize };
+enum class VersionListRefusal { NoFile, NotAPlainFileName, NegativeSize, SizesOverflow };
 
 struct VersionListError {
     VersionListRefusal reason = VersionListRefusal::NoFile;
@@ -34,7 +34,7 @@ class VersionList {
     static std::string FileNameFor(int resVersion);
 
     // Nothing, with the reason in `error`, for a text with no usable line, a name that is not a plain file
-    // name or a negative size (the message gives the line number).
+    // name, a negative size or a total that overflows (the message gives the line number).
     static std::optional<VersionList> Parse(std::string_view text, VersionListError* error = nullptr);
     // One "name|size\n" line per file, the manifest first.
     std::string Write() const;

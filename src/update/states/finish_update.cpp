@@ -11,15 +11,17 @@
 namespace Framework {
 
 void FinishUpdate::Record(const UpdateContext& context) {
+    // The manifest first: a run that ends between the two writes then still has the old version recorded and
+    // updates again, instead of holding the new version with the old manifest.
+    if (!context.TargetManifestFile.empty()) {
+        VersionManager::SaveManifestVersion(context.TargetManifestFile, context.TargetManifestSize);
+        Platform::PlayerPrefs::SetInt(Define::PendingBundleCleanupKey, 1);
+    }
     if (context.ResourcesNotInstalled) {
         Platform::Debug::LogWarning("FinishUpdate: resources not downloaded, installed version stays " +
                                     std::to_string(VersionManager::ResVersion()));
     } else {
         VersionManager::SaveResVersion(context.TargetResVersion());
-    }
-    if (!context.TargetManifestFile.empty()) {
-        VersionManager::SaveManifestVersion(context.TargetManifestFile, context.TargetManifestSize);
-        Platform::PlayerPrefs::SetInt(Define::PendingBundleCleanupKey, 1);
     }
 }
 

@@ -41,6 +41,9 @@ std::string Startup::EngineVersion() {
 
 Platform::Routine Startup::Run() {
     Housekeep();
+    // The machine read the version records before the housekeeping deleted any of them; what "CompareVersion"
+    // decides on must be what is on the device now.
+    VersionManager::Init();
     Machine().ChangeState(UpdateMachine::CheckNetworkName);
     co_return;
 }

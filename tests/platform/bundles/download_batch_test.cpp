@@ -212,7 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
         ResumeCase{"CorruptCompletePartRedone", Where::Part, FILE_SIZE, true, false, 0, 2, "bytes=20000-"},
         ResumeCase{"OverlongPartDiscarded", Where::Part, FILE_SIZE + 10, false, false, 20000, 1, ""},
         ResumeCase{"ShortFileUnderFinalNameResumed", Where::Final, 5000, false, false, 15000, 1,
-                   "bytes=5000-"}),
+                   "bytes=5000-"},
+        // Asked for again, a whole file under its final name is checked against its digest where it lies.
+        ResumeCase{"WholeFileUnderFinalNameCheckedInPlace", Where::Final, FILE_SIZE, false, false, 0, 1,
+                   "bytes=20000-"},
+        ResumeCase{"DamagedFileUnderFinalNameRedone", Where::Final, FILE_SIZE, true, false, 0, 2,
+                   "bytes=20000-"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DownloadBatchTest, PlannedSizeSumsWhatIsLeftToFetch) {

@@ -1,6 +1,9 @@
 #include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "platform/bundles/bundle_index.h"
 #include "platform/bundles/download_batch.h"
 #include "platform/bundles/download_test_support.h"
 
@@ -37,6 +40,40 @@ TEST_F(DownloadBatchThreadedTest, NeverMoreThanTwelveTransfersAtOnce) {
     for (const DownloadItem& item : items) {
         EXPECT_EQ(DownloadTest::Md5Hex(TestSupport::ReadFile(PathOf(item.fileName))), item.expectedHash);
     }
+}
+
+TEST_F(DownloadBatchThreadedTest, TheIndexVouchesForWhatWasVerifiedAndDisownsWhatIsTakenBack) {
+    std::filesystem::create_directories(Dir());
+    const auto index = Platform::Bundles::BundleIndex::For(Dir());
+    index->Read([](const auto&) {});
+    const std::string content = DownloadTest::Content(9000, 5);
+    const DownloadItem fresh = Serve(content);
+    DownloadItem checked = Serve(DownloadTest::Content(7000, 6));
+    // Under its final name but unknown to the index: taken back as a partial file and checked.
+    TestSupport::WriteFile(PathOf(checked.fileName), DownloadTest::Content(7000, 6));
+    index->Add(checked.fileName, 7000);
+    server.SetFault("/" + checked.fileName, {.kind = FaultKind::WrongRangeStart, .times = -1});
+    Platform::Bundles::DownloadOptions options = Options();
+    options.index = index;
+    options.maxRetries = 0;
+    DownloadBatch batch(Dir(), options);
+    ASSERT_TRUE(batch.AddContent(fresh));
+    ASSERT_TRUE(batch.AddContent(checked));
+    batch.Send();
+    ASSERT_TRUE(RunToEnd(batch));
+
+    EXPECT_EQ(batch.ItemFailure(0), DownloadFailure::None);
+    EXPECT_EQ(batch.ItemFailure(1), DownloadFailure::Http);
+    Platform::Bundles::BundleIndex::ForgetLoaded();
+    std::map<std::string, int64_t> vouched;
+    Platform::Bundles::BundleIndex::For(Dir())->Read([&](const Platform::Bundles::BundleIndex::Files& files) {
+        for (const auto& entry : files.Entries()) {
+            vouched[entry.name] = entry.value.length;
+        }
+    });
+    EXPECT_EQ(vouched[fresh.fileName], 9000) << "saved when the batch ended";
+    EXPECT_EQ(vouched[checked.fileName + ".part"], Platform::Bundles::BundleIndex::NOT_VOUCHED);
+    EXPECT_EQ(vouched.count(checked.fileName), 0u);
 }
 
 TEST_F(DownloadBatchThreadedTest, StallPastTheLimitOnTheClockIsRetriedWithRange) {

@@ -95,9 +95,11 @@ class DownloadFixture : public ::testing::Test {
         return {server.Url("/" + name), name, Md5Hex(content), static_cast<int64_t>(content.size())};
     }
 
+    // Retries at once: the manual clock stands still unless a test moves it (the waits have their own test).
     Platform::Bundles::DownloadOptions Options() const {
         Platform::Bundles::DownloadOptions options;
         options.clock = clock;
+        options.retryDelaysSeconds.clear();
         return options;
     }
 

@@ -277,6 +277,12 @@ TEST(VersionListTest, RefusesEmptyListsNamesThatLeaveTheDirectoryAndNegativeSize
         EXPECT_FALSE(VersionList::Parse(negative, &error)) << negative;
         EXPECT_EQ(error.reason, VersionListRefusal::NegativeSize) << negative;
     }
+    // Each size fits, their sum does not: it would wrap to a negative plan that passes any disk check.
+    EXPECT_FALSE(
+        VersionList::Parse("main_ab.json|1\naa.u|5000000000000000000\nbb.u|5000000000000000000", &error));
+    EXPECT_EQ(error.reason, VersionListRefusal::SizesOverflow);
+    EXPECT_NE(error.message.find("line 3"), std::string::npos) << error.message;
+    EXPECT_TRUE(VersionList::Parse("main_ab.json|1\naa.u|9223372036854775806", &error));
 }
 
 TEST(VersionListTest, WritesWhatItReads) {
