@@ -41,7 +41,8 @@ std::string AppUsage() {
            "  --data DIR     the persistent data directory (default: $XDG_DATA_HOME/reelshell,\n"
            "                 or ~/.local/share/reelshell)\n"
            "  --frames N     quit after N frames (default: run until SIGINT or SIGTERM)\n"
-           "  --fps N        run at N frames per second whatever the game sets (default: the game's, 60)\n";
+           "  --fps N        run at N frames per second whatever the game sets (default: the game's, 60)\n" +
+           DevLoopUsage();
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -52,6 +53,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (const OptionMatch match = ParseDevLoopOption(args, i, options.devLoop, error);
+            match != OptionMatch::NotMine) {
+            if (match == OptionMatch::Refused) {
+                return std::nullopt;
+            }
             continue;
         }
         if (arg != "--package" && arg != "--data" && arg != "--frames" && arg != "--fps") {
@@ -85,6 +93,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             error = arg + " needs a value";
             return std::nullopt;
         }
+    }
+    if (!ValidateDevLoopOptions(options.devLoop, error)) {
+        return std::nullopt;
     }
     return options;
 }

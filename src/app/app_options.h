@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dev_loop_options.h"
+
 namespace App {
 
 struct AppOptions {
@@ -15,6 +17,7 @@ struct AppOptions {
     // The frame loop's rate whatever the game sets (the boot sets 60); nothing: the game's rate.
     std::optional<int> fps;
     bool help = false;
+    DevLoopOptions devLoop;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

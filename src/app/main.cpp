@@ -10,8 +10,10 @@
 
 #include "app/app_options.h"
 #include "app/boot.h"
+#include "app/dev_loop.h"
 #include "app/game_start_steps.h"
 #include "app/shell_types.h"
+#include "app/subcommands.h"
 #include "lua_bridge/g_lua_env.h"
 #include "platform/device/deploy_settings.h"
 #include "platform/engine/application.h"
@@ -61,6 +63,12 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     Framework::BootSkinLoader::Install();
     Framework::InstallGameStartSteps();
     Framework::RegisterResUpdate();
+    std::string devError;
+    const std::unique_ptr<App::DevLoop> devLoop = App::DevLoop::Start(options.devLoop, devError);
+    if (!devLoop) {
+        std::fprintf(stderr, "reelshell: %s\n", devError.c_str());
+        return 2;
+    }
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
@@ -79,6 +87,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     loop.maxFrames = options.frames;
     loop.fixedFrameRate = options.fps.value_or(0);
     loop.handleSignals = false;
+    loop.betweenFrames = [&devLoop] { devLoop->BetweenFrames(); };
     const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
     Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));
     // The script domain closes here, while everything its finalizers may reach is still alive, rather than
@@ -92,6 +101,9 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
 int main(int argc, char** argv) {
     const auto processStart = SteadyClock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> status = App::RunSubcommand(args)) {
+        return *status;
+    }
     std::string error;
     const auto options = App::ParseAppOptions(args, error);
     if (!options) {
