@@ -88,9 +88,8 @@ void ContentWatch::Take(const std::vector<Platform::FileChange>& changes, double
         } else if (change.kind == Platform::FileChangeKind::Written) {
             written_.insert(change.path);
             removed_.erase(change.path);
-        } else {
+        } else if (written_.erase(change.path) == 0) {
             removed_.insert(change.path);
-            written_.erase(change.path);
         }
         if (firstChange_ < 0) {
             firstChange_ = now;

@@ -57,6 +57,7 @@ class ContentWatch {
     WatchMode mode_;
     std::unique_ptr<Platform::DirectoryWatcher> watcher_;
     std::set<std::string> written_;
+    // Files removed in this save that it did not write first (those were an editor's temporary files).
     std::set<std::string> removed_;
     bool overflow_ = false;
     double firstChange_ = -1;

@@ -20,9 +20,9 @@ bool InputWaiting() {
     return poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLIN | POLLHUP)) != 0;
 }
 
-void WriteOut(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+void WriteTo(FILE* out, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
 }
 
 }  // namespace
@@ -37,20 +37,26 @@ std::unique_ptr<TerminalPrompt> TerminalPrompt::Open(std::string prompt, LineHan
 TerminalPrompt::TerminalPrompt(Key, std::string prompt, LineHandler handler)
     : prompt_(std::move(prompt)), handler_(std::move(handler)), editing_(isatty(STDIN_FILENO) != 0) {
     g_open = this;
+    // From a pipe the output is for a program: no prompts.
     if (!editing_) {
-        WriteOut(prompt_);
         return;
     }
     // The game's own signal handlers stay: a SIGINT reaches the console through ScriptInterrupt.
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
+    capture_ = TerminalOutputCapture::Start();
+    if (capture_) {
+        rl_outstream = capture_->Terminal();
+    }
     InstallHandler();
 }
 
 TerminalPrompt::~TerminalPrompt() {
     if (editing_) {
         rl_callback_handler_remove();
-        WriteOut("\n");
+        Write("\n");
+        rl_outstream = stdout;
+        capture_.reset();
     }
     g_open = nullptr;
 }
@@ -85,7 +91,10 @@ void TerminalPrompt::OnEditedLine(char* line) {
     if (!text) {
         self->ended_ = true;
     }
+    self->inHandler_ = true;
+    self->lineTaken_ = true;
     self->handler_(std::move(text));
+    self->inHandler_ = false;
 }
 
 void TerminalPrompt::ReadAvailable() {
@@ -96,9 +105,19 @@ void TerminalPrompt::ReadAvailable() {
         ReadPiped();
         return;
     }
+    if (capture_) {
+        if (const std::string written = capture_->Take(); !written.empty()) {
+            Print(written);
+        }
+    }
     // One character at a time: the library reads exactly one per call, so poll says when to stop.
     while (!ended_ && InputWaiting()) {
         rl_callback_read_char();
+        // The library keeps showing the finished line until it starts afresh.
+        if (std::exchange(lineTaken_, false) && !ended_) {
+            rl_callback_handler_remove();
+            InstallHandler();
+        }
     }
 }
 
@@ -127,25 +146,31 @@ void TerminalPrompt::ReadPiped() {
     }
 }
 
+void TerminalPrompt::Write(std::string_view text) const {
+    WriteTo(capture_ ? capture_->Terminal() : stdout, text);
+}
+
 void TerminalPrompt::Print(std::string_view text) {
     if (!editing_) {
-        WriteOut(text);
+        Write(text);
         return;
     }
     // Clear the prompt line, write above it, then draw the prompt and the typed text again.
-    WriteOut("\r\x1b[K");
-    WriteOut(text);
+    Write("\r\x1b[K");
+    Write(text);
     if (!text.empty() && text.back() != '\n') {
-        WriteOut("\n");
+        Write("\n");
     }
-    rl_forced_update_display();
+    if (!inHandler_) {
+        rl_forced_update_display();
+    }
 }
 
 void TerminalPrompt::DiscardLine() {
     if (!editing_) {
         return;
     }
-    WriteOut("^C\n");
+    Write("^C\n");
     rl_replace_line("", 0);
     rl_callback_handler_remove();
     InstallHandler();
@@ -153,10 +178,7 @@ void TerminalPrompt::DiscardLine() {
 
 void TerminalPrompt::Redisplay() {
     if (editing_) {
-        WriteOut("\n");
         rl_forced_update_display();
-    } else {
-        WriteOut(prompt_);
     }
 }
 

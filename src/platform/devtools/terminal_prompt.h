@@ -1,7 +1,9 @@
 // The console's prompt on standard input, read without blocking: the owner feeds it from the frame loop
 // (ReadAvailable) and gets every finished line through its handler. On a terminal the line is edited with
 // libedit (history, cursor keys) and text printed through Print appears above the prompt; from a pipe
-// lines are read as they come. One prompt per process, as the library keeps one. Main thread only.
+// lines are read as they come and no prompt is shown. On a terminal, what the game writes meanwhile (its
+// standard output and its log) shows above the prompt too (TerminalOutputCapture). One prompt per process, as
+// the library keeps one. Main thread only.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/devtools/terminal_output_capture.h"
 
 namespace Platform {
 
@@ -45,10 +49,15 @@ class TerminalPrompt {
     static void OnEditedLine(char* line);
     void ReadPiped();
     void InstallHandler();
+    void Write(std::string_view text) const;
 
     std::string prompt_;
     LineHandler handler_;
+    std::unique_ptr<TerminalOutputCapture> capture_;
     bool editing_ = false;
+    // While the library hands over a line: it shows a fresh prompt itself when the handler returns.
+    bool inHandler_ = false;
+    bool lineTaken_ = false;
     bool ended_ = false;
     std::string pending_;  // piped input without its newline yet
 };
