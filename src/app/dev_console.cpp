@@ -105,8 +105,14 @@ void DevConsole::OnClientData(int id, Client& client, const std::string& data) {
         if (line.find(INTERRUPT_BYTE) != std::string::npos) {
             client.session.Discard();
         } else {
-            output =
-                Run(client.session, line, [this, id] { return socket_->TakeMarker(id, INTERRUPT_BYTE); });
+            // The interrupt may have come with the line, or come while the chunk runs.
+            output = Run(client.session, line, [this, id, &client] {
+                if (const size_t at = client.partial.find(INTERRUPT_BYTE); at != std::string::npos) {
+                    client.partial.erase(at, 1);
+                    return true;
+                }
+                return socket_->TakeMarker(id, INTERRUPT_BYTE);
+            });
         }
         if (!socket_->Send(id, output + client.session.Prompt())) {
             clients_.erase(id);
