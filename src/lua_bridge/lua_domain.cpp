@@ -264,7 +264,13 @@ void InterruptHook(lua_State* L, lua_Debug* ar) {
         reason = "the app is quitting";
     } else if (Platform::ScriptInterrupt::Requested()) {
         reason = "interrupted from the console";
+        // From now on at every instruction: a chunk that catches the error in a loop reaches code outside
+        // its protected call within one instruction, and the error leaves the chunk there.
+        lua_sethook(L, &InterruptHook, LUA_MASKCOUNT, 1);
     } else {
+        if (lua_gethookcount(L) != INTERRUPT_CHECK_INSTRUCTIONS) {
+            lua_sethook(L, &InterruptHook, LUA_MASKCOUNT, INTERRUPT_CHECK_INSTRUCTIONS);
+        }
         return;
     }
     // The position of the stuck code, which the hook's own frame would not give.

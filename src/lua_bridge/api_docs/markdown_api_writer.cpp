@@ -39,6 +39,11 @@ std::string Cell(const std::string& text) {
     return out;
 }
 
+// An inline code span; one holding a backtick ("System.List`1") needs a longer fence.
+std::string Code(const std::string& text) {
+    return text.find('`') == std::string::npos ? "`" + text + "`" : "`` " + text + " ``";
+}
+
 std::string KindOf(const ApiType& type) {
     switch (type.kind) {
         case ApiTypeKind::Enum:
@@ -80,7 +85,7 @@ void WriteType(std::string& out, const ApiType& type) {
     const std::string path = type.luaPath.empty() ? type.fullName : type.luaPath;
     out += "\n### " + type.fullName + "\n\n" + KindOf(type);
     if (!type.base.empty()) {
-        out += ", based on `" + type.base + "`";
+        out += ", based on " + Code(type.base);
     }
     if (type.luaPath.empty()) {
         out += "; not reachable by name (scripts receive its values from host calls)";
@@ -89,16 +94,17 @@ void WriteType(std::string& out, const ApiType& type) {
     if (!type.enumValues.empty()) {
         out += "\n| Value | Number |\n|---|---|\n";
         for (const ApiEnumValue& value : type.enumValues) {
-            out += "| `" + value.name + "` | " + std::to_string(value.value) + " |\n";
+            out += "| " + Code(value.name) + " | " + std::to_string(value.value) + " |\n";
         }
     }
     if (!type.fields.empty() || !type.indexKey.empty()) {
         out += "\n| Member | Type | Access |\n|---|---|---|\n";
         for (const ApiField& field : type.fields) {
-            out += "| `" + field.name + "` | `" + Cell(field.type) + "` | " + Access(field) + " |\n";
+            out += "| " + Code(field.name) + " | " + Code(Cell(field.type)) + " | " + Access(field) + " |\n";
         }
         if (!type.indexKey.empty()) {
-            out += "| `[" + Cell(type.indexKey) + "]` | `" + Cell(type.indexValue) + "` | indexer |\n";
+            out += "| " + Code("[" + Cell(type.indexKey) + "]") + " | " + Code(Cell(type.indexValue)) +
+                   " | indexer |\n";
         }
     }
     if (!type.constructors.empty()) {
@@ -106,14 +112,14 @@ void WriteType(std::string& out, const ApiType& type) {
         for (const auto& params : type.constructors) {
             ApiFunction make;
             make.params = params;
-            out += "- `" + Signature(path, make) + "`\n";
+            out += "- " + Code(Signature(path, make)) + "\n";
         }
     }
     if (!type.methods.empty()) {
         out += "\nMethods:\n\n";
         for (const ApiFunction& method : type.methods) {
             const std::string callee = method.isStatic ? path + "." + method.name : "obj:" + method.name;
-            out += "- `" + Signature(callee, method) + "`";
+            out += "- " + Code(Signature(callee, method));
             if (method.isAlias) {
                 out += " (another name of the one above)";
             } else if (method.isExtension) {

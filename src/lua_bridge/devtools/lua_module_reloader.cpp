@@ -118,6 +118,11 @@ int ReloadTrampoline(lua_State* L) {
         lua_pop(L, 1);
         lua_pushlstring(L, call->name->data(), call->name->size());
         lua_rawget(L, LOADED);
+        if (lua_rawequal(L, FRESH, OLD) != 0) {
+            call->outcome = ModuleReloadOutcome::NotReloadable;
+            lua_pushfstring(L, "the new source of '%s' returns nothing", call->name->c_str());
+            return 1;
+        }
     }
     if (lua_rawequal(L, FRESH, OLD) != 0) {
         return 0;  // the source updated the kept table itself
