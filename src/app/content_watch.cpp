@@ -143,9 +143,12 @@ std::vector<ContentWatch::Change> ContentWatch::Compiling(const std::vector<Chan
             Platform::Debug::LogWarning("content: " + change.path + " cannot be read; the old code stays");
             continue;
         }
-        if (const auto error = ZLua::LuaSyntaxCheck::Check(*source, "@" + change.path)) {
+        // Named relative to its folder: Lua shortens long chunk names from the front in its messages.
+        if (const auto error = ZLua::LuaSyntaxCheck::Check(*source, "@" + change.relative)) {
             ++savesRefused_;
-            Platform::Debug::LogError("content: " + *error + " -- the game keeps running the old code");
+            const std::string folder = change.path.substr(0, change.path.size() - change.relative.size() - 1);
+            Platform::Debug::LogError("content: " + *error + " (in " + folder +
+                                      ") -- the game keeps running the old code");
             continue;
         }
         good.push_back(change);
