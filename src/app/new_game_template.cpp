@@ -125,7 +125,8 @@ return event
 
 constexpr std::string_view kPackageDeployJson = R"file({
   "app_version": "1.0.0",
-  "cdn_roots": ["http://127.0.0.1:18766"]
+  "cdn_roots": ["http://127.0.0.1:18766"],
+  "adjust_event_tokens": {}
 }
 )file";
 
