@@ -16,8 +16,6 @@ class ContentGameStart {
 
     // Makes the boot start the game from `folders` instead of the update machine, for the rest of the run.
     static void Install(std::shared_ptr<const Framework::ContentFolders> folders);
-    static bool IsInstalled() { return folders_ != nullptr; }
-    static const std::shared_ptr<const Framework::ContentFolders>& Folders() { return folders_; }
 
     // What the update's "StartGame" state does, from the folders: assets, script loader, text styles, the
     // script domain, the game's main module.

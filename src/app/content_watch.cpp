@@ -98,17 +98,22 @@ void ContentWatch::Take(const std::vector<Platform::FileChange>& changes, double
     }
 }
 
-std::vector<ContentWatch::Change> ContentWatch::Sort() {
+std::vector<ContentWatch::Change> ContentWatch::Sort(bool everything) {
     std::vector<Change> changes;
     std::set<std::string> paths = std::move(written_);
+    if (everything) {
+        for (const auto& [assetPath, file] : folders_->Scan()) {
+            paths.insert(file);
+        }
+    }
     // A file replaced by a rename mid-save was reported removed first; what counts is whether it is there.
     for (const std::string& path : removed_) {
         if (Exists(path)) {
             paths.insert(path);
         } else if (const auto relative = folders_->RelativePathOf(path)) {
             Platform::Debug::LogWarning("content: " + *relative +
-                                        " was removed; the running game keeps what "
-                                        "it loaded from it");
+                                        " was removed; the running game keeps what it "
+                                        "loaded from it");
         }
     }
     written_.clear();
@@ -166,18 +171,19 @@ void ContentWatch::Apply() {
     if (!ReadyForReload()) {
         return;
     }
+    // Lost events may have been any change: every file counts as saved, so every source is compiled first.
     const bool everything = std::exchange(overflow_, false);
-    std::vector<Change> changes = Sort();
+    std::vector<Change> changes = Sort(everything);
     firstChange_ = -1;
     lastChange_ = -1;
     const size_t saved = changes.size();
     changes = Compiling(changes);
-    if (everything) {
-        Reboot("the change list overflowed, anything may have changed");
+    // A broken source keeps the old code everywhere: a reboot now would start the game without it.
+    if (changes.empty() || ((mode_ == WatchMode::Reboot || everything) && changes.size() < saved)) {
         return;
     }
-    // A broken source keeps the old code everywhere: a reboot now would start the game without it.
-    if (changes.empty() || (mode_ == WatchMode::Reboot && changes.size() < saved)) {
+    if (everything) {
+        Reboot("the change list overflowed, anything may have changed");
         return;
     }
     std::vector<std::string> names;

@@ -46,8 +46,9 @@ class ContentWatch {
     void Take(const std::vector<Platform::FileChange>& changes, double now);
     static bool ReadyForReload();
     void Apply();
-    // The files of the save that count, each once; removed files are reported and left out.
-    std::vector<Change> Sort();
+    // The files of the save that count, each once (all of them with `everything`); removed files are reported
+    // and left out.
+    std::vector<Change> Sort(bool everything);
     // Every changed Lua source compiles; the others are reported with file and line.
     std::vector<Change> Compiling(const std::vector<Change>& changes);
     bool ReloadInPlace(const std::vector<Change>& changes);

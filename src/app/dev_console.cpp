@@ -39,7 +39,10 @@ void DevConsole::OpenTerminal() {
     if (!prompt_) {
         return;
     }
-    promptScope_.emplace();
+    // At a terminal a Ctrl-C drops the line being typed; fed by a pipe, a SIGINT still quits the game.
+    if (prompt_->IsTerminal()) {
+        promptScope_.emplace();
+    }
     prompt_->Print(BANNER);
 }
 

@@ -46,8 +46,6 @@ class LocalSocketServer {
     LocalSocketServer(const LocalSocketServer&) = delete;
     LocalSocketServer& operator=(const LocalSocketServer&) = delete;
 
-    const std::string& Path() const { return path_; }
-
     // New clients, what they sent and which left, without waiting.
     std::vector<LocalSocketEvent> Poll();
     // Queues text for the client and writes what the socket takes now; false when the client is gone.

@@ -176,10 +176,4 @@ void TerminalPrompt::DiscardLine() {
     InstallHandler();
 }
 
-void TerminalPrompt::Redisplay() {
-    if (editing_) {
-        rl_forced_update_display();
-    }
-}
-
 }  // namespace Platform

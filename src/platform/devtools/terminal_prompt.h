@@ -42,8 +42,6 @@ class TerminalPrompt {
     void Print(std::string_view text);
     // Drops the line being typed (Ctrl-C at the prompt) and shows the prompt again.
     void DiscardLine();
-    // Shows the prompt again below whatever the game wrote meanwhile.
-    void Redisplay();
 
   private:
     static void OnEditedLine(char* line);
