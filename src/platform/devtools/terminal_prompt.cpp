@@ -72,6 +72,10 @@ void TerminalPrompt::SetPrompt(std::string prompt) {
     prompt_ = std::move(prompt);
     if (editing_) {
         rl_set_prompt(prompt_.c_str());
+        if (!inHandler_) {
+            Write("\r\x1b[K");
+            rl_forced_update_display();
+        }
     }
 }
 
