@@ -4,6 +4,8 @@ find_package(fmt REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# Line editing for the game console (BSD-licensed, so the shell's binary carries no copyleft terms).
+pkg_check_modules(LIBEDIT REQUIRED IMPORTED_TARGET libedit)
 find_package(OpenSSL 3 REQUIRED)
 # The script VM and its native modules. The version is one setting so that moving the VM to another Lua
 # release is a configuration change: the pkg-config names follow it, and src/lua_bridge/lua_api.h is the

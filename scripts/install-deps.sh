@@ -25,6 +25,8 @@ PACKAGES=(
     liblua5.4-dev
     lua-cjson-dev
     lua-lpeg-dev
+    libedit-dev
+    lua5.4
     nginx-light
     curl
     aria2

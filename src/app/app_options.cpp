@@ -108,7 +108,8 @@ std::string AppUsage() {
            "                 after it shows (default: 0)\n"
            "  open-url URL   delivers URL as a deep link to the client running on the data directory\n"
            "                 (through its socket DIR/deeplink.sock)\n"
-           "The exit status is 3 when the run ends before the game has started.\n";
+           "The exit status is 3 when the run ends before the game has started.\n" +
+           DevLoopUsage();
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -129,6 +130,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (const OptionMatch match = ParseDevLoopOption(args, i, options.devLoop, error);
+            match != OptionMatch::NotMine) {
+            if (match == OptionMatch::Refused) {
+                return std::nullopt;
+            }
             continue;
         }
         const bool runOption = arg == "--package" || arg == "--frames" || arg == "--fps" ||
@@ -198,6 +206,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     // Checked once both are known, whatever their order on the line.
     if (options.safeArea && !FitsScreen(*options.safeArea, options.screen)) {
         error = "--safe-area must lie inside the screen and have a size";
+        return std::nullopt;
+    }
+    if (!ValidateDevLoopOptions(options.devLoop, error)) {
         return std::nullopt;
     }
     return options;

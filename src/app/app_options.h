@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dev_loop_options.h"
+
 namespace App {
 
 struct ScreenSize {
@@ -36,6 +38,7 @@ struct AppOptions {
     bool help = false;
     std::string deepLinkUrl;  // Run: the link the app is launched with
     std::string openUrl;      // OpenUrl: the link to deliver to the client running on dataDir
+    DevLoopOptions devLoop;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

@@ -83,6 +83,10 @@ void Boot::InitSdkDomains() {
 }
 
 void Boot::StartUpdate() {
+    if (updateReplacement_) {
+        updateReplacement_();
+        return;
+    }
     UpdateMachine::Instance().Start(MyGameManager::Instance());
 }
 

@@ -3,6 +3,8 @@
 // logging, engine settings and the outside services and hands over to the update machine.
 #pragma once
 
+#include <functional>
+
 #include "platform/engine/routine.h"
 
 namespace Framework::Core {
@@ -20,6 +22,12 @@ class Boot {
     static void ApplyEngineSettings();
     static void InitSdkDomains();
     static void StartUpdate();
+    // What StartUpdate starts instead of the update machine (a development run from content folders);
+    // empty: the update machine.
+    static void SetUpdateReplacement(std::function<void()> start) { updateReplacement_ = std::move(start); }
+
+  private:
+    static inline std::function<void()> updateReplacement_;
 };
 
 }  // namespace Framework::Core

@@ -10,8 +10,11 @@
 
 #include "app/app_options.h"
 #include "app/boot.h"
+#include "app/dev_loop.h"
 #include "app/game_start_steps.h"
 #include "app/shell_types.h"
+#include "app/subcommands.h"
+#include "boot/my_game_manager.h"
 #include "lua_bridge/g_lua_env.h"
 #include "lua_bridge/lua_main_thread.h"
 #include "platform/device/deploy_settings.h"
@@ -67,7 +70,10 @@ int OpenUrl(const App::AppOptions& options) {
 // A run that ends before the game started has failed, whatever ended it: say where it stood.
 int GameStartStatus() {
     const Framework::UpdateMachine& machine = Framework::UpdateMachine::Instance();
-    if (machine.HasStartedGame()) {
+    // Content folders start the game without an update run.
+    const bool hostStarted = Framework::Core::MyGameManager::HasInstance() &&
+                             Framework::Core::MyGameManager::Instance()->HasGameStart;
+    if (machine.HasStartedGame() || hostStarted) {
         return 0;
     }
     const std::string& dialog = Framework::UIUpdateTips::LastShown();
@@ -126,6 +132,12 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
         Platform::UI::InputReplay::Load(std::move(input.events));
     }
     Framework::ShowUpdateError::SetAutoRetries(options.autoRetry);
+    std::string devError;
+    const std::unique_ptr<App::DevLoop> devLoop = App::DevLoop::Start(options.devLoop, devError);
+    if (!devLoop) {
+        std::fprintf(stderr, "reelshell: %s\n", devError.c_str());
+        return 2;
+    }
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
@@ -144,6 +156,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     loop.maxFrames = options.frames;
     loop.fixedFrameRate = options.fps.value_or(0);
     loop.handleSignals = false;
+    loop.betweenFrames = [&devLoop] { devLoop->BetweenFrames(); };
     const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
     Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));
     // The script domain closes here, while everything its finalizers may reach is still alive, rather than
@@ -157,6 +170,9 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
 int main(int argc, char** argv) {
     const auto processStart = SteadyClock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> status = App::RunSubcommand(args)) {
+        return *status;
+    }
     std::string error;
     const auto options = App::ParseAppOptions(args, error);
     if (!options) {

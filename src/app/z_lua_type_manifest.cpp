@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -270,13 +271,17 @@ bool ShownDespiteFilter(std::string_view fullName) {
            kShownDespiteFilter.end();
 }
 
+bool IsScriptVisible(const Platform::TypeInfo* type) {
+    return !ZLuaTypeManifest::IsExcluded(type) || ShownDespiteFilter(type->fullName);
+}
+
 // The manifest's types by full name, and every dotted prefix of those names as a namespace.
 class ManifestTypeSource final : public ZLua::ScriptTypeSource {
   public:
     ManifestTypeSource(const std::vector<const Platform::TypeInfo*>& listed,
                        const std::vector<std::shared_ptr<const Platform::CallableSignature>>& callables) {
         for (const Platform::TypeInfo* type : listed) {
-            if (ZLuaTypeManifest::IsExcluded(type) && !ShownDespiteFilter(type->fullName)) {
+            if (!IsScriptVisible(type)) {
                 continue;
             }
             types_.emplace(type->fullName, type);
@@ -372,6 +377,12 @@ bool ZLuaTypeManifest::IsExcluded(std::string_view fullName) {
     return std::any_of(Exclude.begin(), Exclude.end(), [fullName](std::string_view entry) {
         return fullName.find(entry) != std::string_view::npos;
     });
+}
+
+std::vector<const Platform::TypeInfo*> ZLuaTypeManifest::ScriptVisibleTypes() {
+    std::vector<const Platform::TypeInfo*> types;
+    std::copy_if(LuaCallHost().begin(), LuaCallHost().end(), std::back_inserter(types), &IsScriptVisible);
+    return types;
 }
 
 std::shared_ptr<const ZLua::ScriptTypeSource> ZLuaTypeManifest::TypeSource() {

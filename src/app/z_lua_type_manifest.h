@@ -34,6 +34,9 @@ class ZLuaTypeManifest {
     // What the binding offers scripts: the LuaCallHost types that the filter lets through, found by full
     // name; namespaces are the dotted prefixes of those names.
     static std::shared_ptr<const ZLua::ScriptTypeSource> TypeSource();
+    // The LuaCallHost types that the filter lets through, in declaration order: what TypeSource() offers
+    // by name, and what the editor annotations and the reference describe.
+    static std::vector<const Platform::TypeInfo*> ScriptVisibleTypes();
 
   private:
     static const std::array<std::string_view, EXCLUDE_COUNT> Exclude;

@@ -1,4 +1,5 @@
-// A cached handle on one script function, resolved again whenever the script environment was reset.
+// A cached handle on one script function, resolved again whenever the script environment was reset or its
+// modules were reloaded in place.
 #pragma once
 
 #include <functional>
@@ -17,9 +18,9 @@ class LuaFunc {
 
     // The callable, or an empty one when the script has no such function yet; the next Get tries again.
     const std::function<Sig>& Get() {
-        if (!_func || _generation != GLuaEnv::ResetGeneration()) {
+        if (!_func || _generation != GLuaEnv::FunctionGeneration()) {
             _func = GLuaEnv::GetFunction<Sig>(_module, _method);
-            _generation = GLuaEnv::ResetGeneration();
+            _generation = GLuaEnv::FunctionGeneration();
         }
         return _func;
     }

@@ -24,6 +24,7 @@ Platform::Routine GLuaEnv::Initialize(ZLua::LuaModuleLoader moduleLoader) {
     _moduleLoader = std::move(moduleLoader);
     _isInitialized = true;
     ++resetGeneration_;
+    ++functionGeneration_;
     // The one backend this program links; naming it here also keeps a static link from dropping it.
     ZLua::LuaNatvAppDomain::EnsureRegistered();
     ZLua::LuaAppDomain::Initialize(_moduleLoader);
@@ -37,6 +38,7 @@ Platform::Routine GLuaEnv::Reset() {
     ZLua::LuaNatvAppDomain::EnsureRegistered();
     ZLua::LuaAppDomain::Reset(_moduleLoader);
     ++resetGeneration_;
+    ++functionGeneration_;
     co_await Platform::NextFrame{};
     co_await Platform::NextFrame{};
 }
@@ -51,6 +53,7 @@ void GLuaEnv::ResetForNewRun() {
     _isInitialized = false;
     pendingResets_ = 0;
     resetGeneration_ = 0;
+    functionGeneration_ = 0;
 }
 
 }  // namespace Framework

@@ -49,6 +49,10 @@ class GLuaEnv {
     static bool IsInitialized() { return _isInitialized; }
     static bool IsResetPending() { return pendingResets_ > 0; }
     static int32_t ResetGeneration() { return resetGeneration_; }
+    // Rises with ResetGeneration and whenever modules were reloaded in place: cached handles look their
+    // function up again when it changed, since a reloaded module holds new functions.
+    static int32_t FunctionGeneration() { return functionGeneration_; }
+    static void NotifyModulesReloaded() { ++functionGeneration_; }
 
     // Destroys the domain and forgets everything, for tests that start one engine after another.
     static void ResetForNewRun();
@@ -61,6 +65,7 @@ class GLuaEnv {
     // Reset routines in progress; more than one when a reset is asked for while another still waits.
     static inline int pendingResets_ = 0;
     static inline int32_t resetGeneration_ = 0;
+    static inline int32_t functionGeneration_ = 0;
 };
 
 }  // namespace Framework

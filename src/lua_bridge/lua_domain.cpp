@@ -11,6 +11,7 @@
 #include "lua_bridge/zlua_utility_table.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/realtime_loop.h"
+#include "platform/engine/script_interrupt.h"
 
 namespace ZLua {
 namespace {
@@ -257,16 +258,27 @@ int BuildTrampoline(lua_State* L) {
 }
 
 // Runs every INTERRUPT_CHECK_INSTRUCTIONS instructions: a script stuck in a loop would otherwise outlive a
-// quit signal, which the frame loop only reads between frames.
+// quit signal, which the frame loop only reads between frames, or a console user's Ctrl-C.
 void InterruptHook(lua_State* L, lua_Debug* ar) {
-    if (!Platform::QuitSignalScope::QuitSignalled()) {
+    const char* reason = nullptr;
+    if (Platform::QuitSignalScope::QuitSignalled()) {
+        reason = "the app is quitting";
+    } else if (Platform::ScriptInterrupt::Requested()) {
+        reason = "interrupted from the console";
+        // From now on at every instruction: a chunk that catches the error in a loop reaches code outside
+        // its protected call within one instruction, and the error leaves the chunk there.
+        lua_sethook(L, &InterruptHook, LUA_MASKCOUNT, 1);
+    } else {
+        if (lua_gethookcount(L) != INTERRUPT_CHECK_INSTRUCTIONS) {
+            lua_sethook(L, &InterruptHook, LUA_MASKCOUNT, INTERRUPT_CHECK_INSTRUCTIONS);
+        }
         return;
     }
     // The position of the stuck code, which the hook's own frame would not give.
     if (lua_getinfo(L, "Sl", ar) != 0 && ar->currentline > 0) {
-        luaL_error(L, "%s:%d: script interrupted: the app is quitting", ar->short_src, ar->currentline);
+        luaL_error(L, "%s:%d: script interrupted: %s", ar->short_src, ar->currentline, reason);
     }
-    luaL_error(L, "script interrupted: the app is quitting");
+    luaL_error(L, "script interrupted: %s", reason);
 }
 
 int Panic(lua_State* L) {

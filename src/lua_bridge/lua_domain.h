@@ -74,6 +74,10 @@ class LuaDomain {
     // The module loader the domain was built with.
     const LuaModuleLoader& Loader() const { return loader_; }
 
+    // For the domain's own tools (module reloads in place, the console), which keep to its rule: every
+    // use of the state inside a protected call, under a CallDepthGuard, with the stack left as found.
+    lua_State* RawState() const { return state_.get(); }
+
     // For the VM's own callbacks (the module loader global, warnings).
     static LuaDomain* FromState(lua_State* L);
     void OnWarning(std::string_view piece, bool toBeContinued);

@@ -61,6 +61,27 @@ Platform::Routine ResManager::Shutdown() {
     if (!initialized_) {
         co_return;
     }
+    ReleaseRequests();
+    Forget();
+    co_await Platform::WaitForSeconds{0.5};
+}
+
+void ResManager::InitializeFromManifest(std::shared_ptr<const Platform::Bundles::Manifest> manifest) {
+    if (initialized_) {
+        ReleaseRequests();
+        Forget();
+    }
+    ManifestVersion entry;
+    entry.name = VersionManager::ManifestName;
+    entry.manifest = manifest;
+    auto registry = Platform::Bundles::VersionsRegistry::CreateEmpty();
+    registry->Set(std::move(entry));
+    AssetBundles::SetVersions(std::move(registry));
+    currentManifest_ = std::move(manifest);
+    initialized_ = true;
+}
+
+void ResManager::ReleaseRequests() {
     for (const auto& request : AssetBundles::LoadedAssetRequests()) {
         request->SetResident(false);
         if (request->RefCount() >= 1) {
@@ -75,8 +96,6 @@ Platform::Routine ResManager::Shutdown() {
             request->Release();
         }
     }
-    Forget();
-    co_await Platform::WaitForSeconds{0.5};
 }
 
 void ResManager::Reset() {

@@ -39,6 +39,9 @@ class ResManager {
     }
 
     static Platform::Routine Initialize();
+    // Stands a manifest made in memory (the content folders of a development run) in for the installed
+    // one; what was held before is released first, as at every initialisation. No bundle is preloaded.
+    static void InitializeFromManifest(std::shared_ptr<const Platform::Bundles::Manifest> manifest);
     static Platform::Routine Shutdown();
     static Platform::Routine PreloadLuaBundles();
 
@@ -100,6 +103,7 @@ class ResManager {
     static void ReportOnce(const std::string& file, const std::string& reason);
     static bool FindManifestFile(const std::string& file, std::string& path);
     static void Forget();
+    static void ReleaseRequests();
 
     static inline std::shared_ptr<const Platform::Bundles::Manifest> currentManifest_;
     static inline bool initialized_ = false;

@@ -9,6 +9,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/script_interrupt.h"
 
 namespace Platform {
 namespace {
@@ -21,6 +22,9 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // Only async-signal-safe calls: the second signal is delivered again with its default action, which ends the
 // process with that signal's status.
 extern "C" void OnQuitSignal(int signal) {
+    if (signal == SIGINT && ScriptInterrupt::TakeSignal()) {
+        return;
+    }
     if (g_signalled.exchange(true)) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
@@ -76,6 +80,9 @@ int64_t RunRealtimeLoop(Engine& engine, const RealtimeLoopOptions& options) {
         }
         if (engine.QuitRequested()) {
             break;
+        }
+        if (options.betweenFrames) {
+            options.betweenFrames();
         }
         // Fixed schedule, so frame times do not drift; after a stall the schedule restarts from now.
         const int rate = options.fixedFrameRate > 0 ? options.fixedFrameRate

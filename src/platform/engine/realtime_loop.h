@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace Platform {
 
@@ -17,11 +18,14 @@ struct RealtimeLoopOptions {
     // Installs the quit signal handlers for the loop's duration; off when the caller holds a
     // QuitSignalScope of its own (installed before the boot, so an early signal is not lost).
     bool handleSignals = true;
+    // Runs after every frame but the last, before the wait for the next one: where development tools
+    // (reloads, the console) touch the game while no script is on the stack.
+    std::function<void()> betweenFrames;
 };
 
 // While it lives, the first SIGINT or SIGTERM asks the frame loop to quit through the application-quit event;
 // a second one ends the process at once, as the signal would (a run that does not stop can always be
-// stopped).
+// stopped). A console evaluation or prompt may take a SIGINT first (see ScriptInterrupt).
 class QuitSignalScope {
   public:
     QuitSignalScope();

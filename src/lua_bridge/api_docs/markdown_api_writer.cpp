@@ -1,0 +1,158 @@
+#include "lua_bridge/api_docs/markdown_api_writer.h"
+
+#include <map>
+#include <vector>
+
+namespace ZLua {
+namespace {
+
+std::string NamespaceOf(const ApiType& type) {
+    const size_t dot = type.fullName.find('.');
+    return dot == std::string::npos ? std::string("(global)") : type.fullName.substr(0, dot);
+}
+
+// Markdown anchors as the usual renderers make them: lower case, spaces to "-", punctuation dropped.
+std::string AnchorOf(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+            anchor += c;
+        } else if (c >= 'A' && c <= 'Z') {
+            anchor += static_cast<char>(c - 'A' + 'a');
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+// Inside a table cell: "|" would end the cell.
+std::string Cell(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '|') {
+            out += "\\|";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// An inline code span; one holding a backtick ("System.List`1") needs a longer fence.
+std::string Code(const std::string& text) {
+    return text.find('`') == std::string::npos ? "`" + text + "`" : "`` " + text + " ``";
+}
+
+std::string KindOf(const ApiType& type) {
+    switch (type.kind) {
+        case ApiTypeKind::Enum:
+            return type.isFlags ? "flag enumeration" : "enumeration";
+        case ApiTypeKind::StaticClass:
+            return "static class";
+        case ApiTypeKind::Struct:
+            return "structure (copied by value)";
+        case ApiTypeKind::Class:
+            break;
+    }
+    return "class";
+}
+
+std::string Signature(const std::string& callee, const ApiFunction& function) {
+    std::string text = callee + "(";
+    bool first = true;
+    for (int i = 1; i <= function.genericArity; ++i) {
+        text += (first ? "" : ", ") + ("T" + std::to_string(i) + ": type");
+        first = false;
+    }
+    for (const ApiParam& param : function.params) {
+        text += (first ? "" : ", ") + param.name + (param.optional ? "?" : "") + ": " + param.type;
+        first = false;
+    }
+    return text + ")" + (function.result.empty() ? "" : ": " + function.result);
+}
+
+std::string Access(const ApiField& field) {
+    std::string text = field.isStatic ? "static, " : "";
+    text += field.canRead && field.canWrite ? "read, write" : field.canRead ? "read" : "write";
+    if (field.isCallback) {
+        text += "; event: set a function";
+    }
+    return text;
+}
+
+void WriteType(std::string& out, const ApiType& type) {
+    const std::string path = type.luaPath.empty() ? type.fullName : type.luaPath;
+    out += "\n### " + type.fullName + "\n\n" + KindOf(type);
+    if (!type.base.empty()) {
+        out += ", based on " + Code(type.base);
+    }
+    if (type.luaPath.empty()) {
+        out += "; not reachable by name (scripts receive its values from host calls)";
+    }
+    out += "\n";
+    if (!type.enumValues.empty()) {
+        out += "\n| Value | Number |\n|---|---|\n";
+        for (const ApiEnumValue& value : type.enumValues) {
+            out += "| " + Code(value.name) + " | " + std::to_string(value.value) + " |\n";
+        }
+    }
+    if (!type.fields.empty() || !type.indexKey.empty()) {
+        out += "\n| Member | Type | Access |\n|---|---|---|\n";
+        for (const ApiField& field : type.fields) {
+            out += "| " + Code(field.name) + " | " + Code(Cell(field.type)) + " | " + Access(field) + " |\n";
+        }
+        if (!type.indexKey.empty()) {
+            out += "| " + Code("[" + Cell(type.indexKey) + "]") + " | " + Code(Cell(type.indexValue)) +
+                   " | indexer |\n";
+        }
+    }
+    if (!type.constructors.empty()) {
+        out += "\nConstructors:\n\n";
+        for (const auto& params : type.constructors) {
+            ApiFunction make;
+            make.params = params;
+            out += "- " + Code(Signature(path, make)) + "\n";
+        }
+    }
+    if (!type.methods.empty()) {
+        out += "\nMethods:\n\n";
+        for (const ApiFunction& method : type.methods) {
+            const std::string callee = method.isStatic ? path + "." + method.name : "obj:" + method.name;
+            out += "- " + Code(Signature(callee, method));
+            if (method.isAlias) {
+                out += " (another name of the one above)";
+            } else if (method.isExtension) {
+                out += " (extension)";
+            }
+            out += "\n";
+        }
+    }
+}
+
+}  // namespace
+
+std::string MarkdownApiWriter::Write(const ApiModel& model) {
+    std::map<std::string, std::vector<const ApiType*>> byNamespace;
+    for (const ApiType& type : model.Types()) {
+        byNamespace[NamespaceOf(type)].push_back(&type);
+    }
+    std::string out =
+        "# Script API\n\nGenerated by `reelshell api --markdown` from the host's type descriptions: the " +
+        std::to_string(model.Types().size()) +
+        " host types the game's scripts may use. A type is reached by its full name "
+        "(`Framework.AppInfo`), static members with `.`, instance methods with `:`; "
+        "enumerations are numbers, byte arrays strings, callbacks functions.\n\n## Contents\n\n";
+    for (const auto& [name, types] : byNamespace) {
+        out += "- [" + name + "](#" + AnchorOf(name) + "): " + std::to_string(types.size()) + " types\n";
+    }
+    for (const auto& [name, types] : byNamespace) {
+        out += "\n## " + name + "\n";
+        for (const ApiType* type : types) {
+            WriteType(out, *type);
+        }
+    }
+    return out;
+}
+
+}  // namespace ZLua
