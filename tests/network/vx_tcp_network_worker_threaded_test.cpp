@@ -184,8 +184,9 @@ TEST_F(VxTcpNetworkWorkerTest, AWriteThatFailsOnTheMainThreadEndsTheConnectionOn
     }
     ASSERT_TRUE(recorder.PumpUntilCount("closed", 1));
     const int result = recorder.Results("closed")[0];
-    // The worker may see the reset on its read first (-3) or the write fail first (-8).
-    EXPECT_TRUE(result == -3 || result == -8) << result;
+    // Whichever sees the reset first ends it: the worker's read (-3), its wait reporting the socket in error
+    // (-4), or the write (-8). Each is one end of the same connection.
+    EXPECT_TRUE(result == -3 || result == -4 || result == -8) << result;
     EXPECT_FALSE(recorder.PumpUntilCount("closed", 2, 50ms));
     EXPECT_FALSE(connection->IsConnect());
 
