@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/crypto/crypto_library.h"
 #include "platform/engine/debug.h"
 #include "platform/http/http_client.h"
 
@@ -14,7 +15,11 @@ constexpr std::chrono::milliseconds kStopCheckInterval{50};
 
 }  // namespace
 
-SdkWorker::SdkWorker(std::string name) : name_(std::move(name)) {}
+SdkWorker::SdkWorker(std::string name) : name_(std::move(name)) {
+    // Jobs hash, sign and draw random numbers on the worker thread; see CryptoLibrary for why this comes
+    // first.
+    Crypto::CryptoLibrary::EnsureInitialized();
+}
 
 SdkWorker::~SdkWorker() {
     {

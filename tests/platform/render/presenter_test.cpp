@@ -15,6 +15,7 @@
 #include "platform/render/texture.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 
 namespace {
 
@@ -165,16 +166,16 @@ TEST(SdlWindowPresenterTest, ShowsFramesInAChildProcess) {
 // Runs the test above in a child with `driver`, under `wrapper` (xvfb-run) when given. The drivers that
 // load X11 or EGL leave allocations of those libraries behind at exit, which a sanitizer build would count
 // as leaks of this program; the child does not look for leaks.
-void RunInChild(const char* driver, std::vector<std::string> wrapper) {
+void RunInChild(const char* driver, const std::vector<std::string>& extraEnv) {
     TestSupport::TempDir dir;
-    std::vector<std::string> args = std::move(wrapper);
+    std::vector<std::string> args;
     args.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
     args.push_back("--gtest_filter=SdlWindowPresenterTest.ShowsFramesInAChildProcess");
+    std::vector<std::string> env = {std::string("REELSHELL_TEST_SDL_DRIVER=") + driver,
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     const int status = TestSupport::ChildProcess::Run(
-        {.args = args,
-         .env = {std::string("REELSHELL_TEST_SDL_DRIVER=") + driver, "ASAN_OPTIONS=detect_leaks=0"},
-         .outputFile = dir / "child.log"},
-        std::chrono::seconds(60));
+        {.args = args, .env = env, .outputFile = dir / "child.log"}, std::chrono::seconds(60));
     const std::string log = TestSupport::ReadFile(dir / "child.log");
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
@@ -185,11 +186,13 @@ TEST(SdlWindowPresenterTest, ShowsFramesWithTheOffscreenDriver) {
     RunInChild("offscreen", {});
 }
 
-// xvfb-run -a takes the first free display from -n on; two runs that start together from the same number
-// can pick the same one, so each starts from its own.
+// On an X server of the test's own, which picks its display itself: tests that start together never share
+// one.
 TEST(SdlWindowPresenterTest, ShowsFramesUnderXvfb) {
-    const std::string first = std::to_string(100 + ::getpid() % 20000);
-    RunInChild("x11", {"/usr/bin/xvfb-run", "-a", "-n", first, "-s", "-screen 0 320x240x24"});
+    TestSupport::TempDir dir;
+    const TestSupport::VirtualDisplay display(dir.Path());
+    ASSERT_FALSE(display.Display().empty()) << display.Log();
+    RunInChild("x11", {"DISPLAY=" + display.Display()});
 }
 
 TEST(SdlWindowPresenterTest, ReportsWhenThereIsNoDisplay) {
