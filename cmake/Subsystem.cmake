@@ -49,8 +49,13 @@ function(reelshell_tests name dir)
             set(label threaded)
         endif()
         add_executable(${exe} ${${kind}})
+        # Test files repeat the same heavy headers (the test framework, the engine's type descriptions), so the
+        # project's own trees compile them eight at a time; a name that two test files both define is then a
+        # compile error, and belongs in tests/support.
         if(REELSHELL_UNITY_TESTS)
             set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            # A fixture in a test file's anonymous namespace is not a leak of the batch file.
+            target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
         endif()
         target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
         target_link_libraries(${exe} PRIVATE ${supportLib} ${ARG_DEPS} reelshell_test_support GTest::gtest_main

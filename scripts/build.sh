@@ -20,16 +20,18 @@ requested=("$@")
 # inspect variables in a debugger.
 debugInfo=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
     -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1")
+# The test programs compile in batches of files (see cmake/Subsystem.cmake): about half the build's time.
+common=(-DREELSHELL_WERROR=ON -DREELSHELL_UNITY_TESTS=ON)
 case "$config" in
     release)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSHELL_WERROR=ON)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}")
         ;;
     asan)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug -DREELSHELL_WERROR=ON "-DREELSHELL_SANITIZE=address,undefined"
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug "${common[@]}" "-DREELSHELL_SANITIZE=address,undefined"
             -DREELSHELL_BUILD_BENCH=OFF)
         ;;
     tsan)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug -DREELSHELL_WERROR=ON -DREELSHELL_SANITIZE=thread -DREELSHELL_BUILD_BENCH=OFF)
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug "${common[@]}" -DREELSHELL_SANITIZE=thread -DREELSHELL_BUILD_BENCH=OFF)
         ;;
     *)
         Usage

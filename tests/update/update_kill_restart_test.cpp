@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t ART_BYTES = 2 * 1024 * 1024;
 // A 2 MiB bundle takes some 16 s at this rate: the kill lands long before either art bundle is complete.
-constexpr int64_t THROTTLED_BYTES_PER_SECOND = 128 * 1024;
+constexpr int64_t KILL_TEST_BYTES_PER_SECOND = 128 * 1024;
 constexpr int64_t KILL_AFTER_BYTES = 64 * 1024;
 constexpr std::chrono::seconds RUN_LIMIT{30};
 constexpr std::chrono::milliseconds POLL_INTERVAL{5};
@@ -142,7 +142,7 @@ TEST_F(UpdateKillRestartTest, AKilledDownloadKeepsTheOldVersionAndTheRestartResu
     }
     std::map<std::string, int64_t> partAtKill;
     {
-        NginxServer slow(Cdn(), {.limitRate = THROTTLED_BYTES_PER_SECOND});
+        NginxServer slow(Cdn(), {.limitRate = KILL_TEST_BYTES_PER_SECOND});
         const auto shell = StartShell(slow, "run-killed");
         ASSERT_TRUE(WaitFor(*shell,
                             [&] {

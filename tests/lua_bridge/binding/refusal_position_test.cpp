@@ -14,13 +14,13 @@ namespace CoreBinding {
 namespace {
 
 // Each case is one line of the module, so that its refusal must name that line.
-struct Case {
+struct PositionCase {
     const char* body;     // the body of a function that must fail
     const char* message;  // the refusal after the position
 };
 
-const std::vector<Case>& Cases() {
-    static const std::vector<Case> cases = {
+const std::vector<PositionCase>& Cases() {
+    static const std::vector<PositionCase> cases = {
         // The `zlua` table forwards through a C function to the binding's globals.
         {"return zlua.typeof(1)", "zlua.typeof expects type table"},
         {"return zlua.get_type_from_name(5)", "zlua.get_type_from_name expects a type name string"},
@@ -60,7 +60,7 @@ class RefusalPositionTest : public BindingFixture {
             do local r <close> = Test.Vec3(4, 5, 6); released = r end
         )lua");
         std::string source = "PosTest = {}\nPosTest.cases = {\n";
-        for (const Case& c : Cases()) {
+        for (const PositionCase& c : Cases()) {
             source += fmt::format("function() {} end,\n", c.body);
         }
         source += R"lua(}
@@ -75,7 +75,7 @@ end
 };
 
 TEST_F(RefusalPositionTest, EveryRefusalNamesTheScriptLineOnce) {
-    const std::vector<Case>& cases = Cases();
+    const std::vector<PositionCase>& cases = Cases();
     for (size_t i = 0; i < cases.size(); ++i) {
         // Line 1 opens the module, line 2 the table: case i is on line i + 3.
         const std::string expected = fmt::format("PosTest.lua:{}: {}", i + 3, cases[i].message);

@@ -81,7 +81,7 @@ int Score(lua_State* L) {
     return 1;
 }
 
-constexpr const char* Prelude = R"lua(
+constexpr const char* kArraysPrelude = R"lua(
 T = zlua.get_type_from_name
 Int, Text, Byte, Host, PointT = T("int"), T("string"), T("byte"), T("Test.Host"), T("Test.Point")
 IntArr, Md2 = zlua.make_szarray_type(Int), zlua.make_mdarray_type(Int, 2)
@@ -91,15 +91,15 @@ texts = zlua.new_szarray_by_element_type(Text, 2)
 dog = Host.MakeDog("rex")
 )lua";
 
-struct Refusal {
+struct ArrayRefusal {
     std::string expression;
     std::string message;
 };
 
 class ZLuaArraysTest : public ScriptFixture {
   protected:
-    void ExpectRefusals(const std::vector<Refusal>& cases) {
-        for (const Refusal& c : cases) {
+    void ExpectRefusals(const std::vector<ArrayRefusal>& cases) {
+        for (const ArrayRefusal& c : cases) {
             const int top = Top();
             EXPECT_EQ(ErrorOf(c.expression), c.message) << c.expression;
             EXPECT_EQ(Top(), top) << c.expression;
@@ -113,7 +113,7 @@ class ZLuaArraysTest : public ScriptFixture {
         lua_register(L, "grid_round_trip", &RoundTrip<&IntGrid>);
         lua_register(L, "grid_as_table", &PushGridAsTable);
         lua_register(L, "list_score", &Score<&IntList>);
-        EXPECT_EQ(Run(Prelude), "");
+        EXPECT_EQ(Run(kArraysPrelude), "");
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(ZLuaArraysTest, ArrayTypeAndConstructorRefusals) {
         sizes33 += "1,";
     }
     sizes33 += "}";
-    const std::vector<Refusal> cases = {
+    const std::vector<ArrayRefusal> cases = {
         {"zlua.make_szarray_type(5)", "zlua.make_szarray_type expects element type"},
         {"zlua.make_szarray_type()", "zlua.make_szarray_type expects element type"},
         {"zlua.make_szarray_type(T('System.Void'))", "zlua.make_szarray_type failed"},
@@ -199,7 +199,7 @@ TEST_F(ZLuaArraysTest, ArrayTypeAndConstructorRefusals) {
 }
 
 TEST_F(ZLuaArraysTest, ConversionAndElementRefusals) {
-    const std::vector<Refusal> cases = {
+    const std::vector<ArrayRefusal> cases = {
         {"zlua.to_bytes()", "zlua argument mismatch: zlua.to_bytes expects (szarray)"},
         {"zlua.to_bytes('abc')", "zlua argument mismatch: zlua.to_bytes expects (szarray)"},
         {"zlua.to_bytes({1, 2})", "zlua argument mismatch: zlua.to_bytes expects (szarray)"},

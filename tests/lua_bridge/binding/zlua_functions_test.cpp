@@ -42,7 +42,7 @@ int ReadOpaqueText(lua_State* L) {
     return 0;
 }
 
-constexpr const char* Prelude = R"lua(
+constexpr const char* kFunctionsPrelude = R"lua(
 T = zlua.get_type_from_name
 Int, Text, Host = T("System.Int32"), T("System.String"), T("Test.Host")
 PointT, ColorT, AnimalT, DogT = T("Test.Point"), T("Test.Color"), T("Test.Animal"), T("Test.Dog")
@@ -58,17 +58,17 @@ class ZLuaFunctionsTest : public ScriptFixture {
         lua_register(L, "make_opaque", &MakeOpaque);
         lua_register(L, "read_opaque", &ReadOpaqueInt);
         lua_register(L, "read_opaque_text", &ReadOpaqueText);
-        EXPECT_EQ(Run(Prelude), "");
+        EXPECT_EQ(Run(kFunctionsPrelude), "");
     }
 };
 
-struct Refusal {
+struct FunctionRefusal {
     const char* expression;
     const char* message;
 };
 
 TEST_F(ZLuaFunctionsTest, RefusalsRaiseTheirExactMessageAndLeaveTheVmUsable) {
-    const std::vector<Refusal> cases = {
+    const std::vector<FunctionRefusal> cases = {
         {"zlua.typeof(5)", "zlua.typeof expects type table"},
         {"zlua.typeof({})", "zlua.typeof expects type table"},
         {"zlua.typeof(dog)", "zlua.typeof expects type table"},
@@ -134,7 +134,7 @@ TEST_F(ZLuaFunctionsTest, RefusalsRaiseTheirExactMessageAndLeaveTheVmUsable) {
         {"__zlua_create_signature(Int, 5)", "zlua.signature arg 2 is not a type"},
         {"__zlua_create_signature('System.Int32')", "zlua.signature arg 1 is not a type"},
     };
-    for (const Refusal& c : cases) {
+    for (const FunctionRefusal& c : cases) {
         const int top = Top();
         EXPECT_EQ(ErrorOf(c.expression), c.message) << c.expression;
         EXPECT_EQ(Top(), top) << c.expression;

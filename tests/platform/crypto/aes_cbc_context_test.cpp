@@ -18,15 +18,8 @@ using TestSupport::Pattern;
 using Platform::Crypto::AesCbc;
 using Platform::Crypto::AesCbcContext;
 using Platform::Crypto::CryptoException;
-using Bytes = std::vector<uint8_t>;
-
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
+using TestSupport::Bytes;
+using TestSupport::FromHex;
 
 std::string ToHex(const Bytes& bytes) {
     static constexpr char DIGITS[] = "0123456789abcdef";
