@@ -184,6 +184,14 @@ int VxTcpNetwork::GTickTime() const {
     return gTickTime;
 }
 
+void VxTcpNetwork::SetGTickConut(int countDown) {
+    SetTickParam(countDown, GTickTime());
+}
+
+void VxTcpNetwork::SetGTickTime(int tickIntervalTime) {
+    SetTickParam(GTickConut(), tickIntervalTime);
+}
+
 void VxTcpNetwork::SetGamePaused(bool paused) {
     {
         std::lock_guard guard(mMutex);

@@ -65,6 +65,9 @@ class VxTcpNetwork : public VxNetworkBase {
     MessageQueue& MSendMsgQueue() { return mSendMsgQueue; }
     int GTickConut() const;
     int GTickTime() const;
+    // Each as SetTickParam with the other value kept: the worker's next deadline follows at once.
+    void SetGTickConut(int countDown);
+    void SetGTickTime(int tickIntervalTime);
     int MTickTime() const { return mTickTime.load(); }
     int MCurrentOffset() const { return mCurrentOffset.load(); }
     int64_t MCurrentTime() const { return mCurrentTime.load(); }

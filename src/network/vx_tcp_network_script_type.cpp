@@ -102,8 +102,8 @@ Platform::TypeInfo Build() {
         .Property("MMaxReceiveBuffer", &VxNetworkBase::MMaxReceiveBuffer)
         .Property("MGamePaused", &VxNetworkBase::MGamePaused)
         .Property("MRunning", &VxNetworkBase::MRunning)
-        .Property("GTickConut", &VxTcpNetwork::GTickConut)
-        .Property("GTickTime", &VxTcpNetwork::GTickTime);
+        .Property("GTickConut", &VxTcpNetwork::GTickConut, &VxTcpNetwork::SetGTickConut)
+        .Property("GTickTime", &VxTcpNetwork::GTickTime, &VxTcpNetwork::SetGTickTime);
     AddEventProperty<&VxNetworkBase::OnConnect1, &VxNetworkBase::SetOnConnect1>(builder, "OnConnect",
                                                                                 "OnConnect1");
     AddEventProperty<&VxNetworkBase::OnClosed1, &VxNetworkBase::SetOnClosed1>(builder, "OnClosed",

@@ -396,6 +396,8 @@ TEST(ZLuaTypeManifestDescriptions, OfferTheMembersScriptsCall) {
         {"Framework.Network.VxTcpNetwork", "OnConnect", Where::Property, FieldKind::Callable, true},
         {"Framework.Network.VxTcpNetwork", "OnClosed1", Where::Property, FieldKind::Callable, true},
         {"Framework.Network.VxTcpNetwork", "ReceivePkgHandle", Where::Property, FieldKind::Callable, true},
+        {"Framework.Network.VxTcpNetwork", "GTickConut", Where::Property, FieldKind::Int, true},
+        {"Framework.Network.VxTcpNetwork", "GTickTime", Where::Property, FieldKind::Int, true},
         {"Framework.Network.WebTcpNetwork", "SendMessage", Where::Method, FieldKind::Void},
         {"Framework.Network.Vpn", "IsConnected", Where::StaticMethod, FieldKind::Bool},
         {"Geovant.GeovantManager", "NewSessionId", Where::StaticMethod, FieldKind::String},

@@ -89,8 +89,10 @@ TEST_F(VxTcpNetworkHeartbeatTest, WithTheDefaultsASilentServerGetsFiveHeartbeats
     EXPECT_TRUE(peer->WaitClosed());
 }
 
+// Set as a script does, one property at a time (each keeps the other's value).
 TEST_F(VxTcpNetworkHeartbeatTest, TwoIntervalsOfOneSecondDieAfterTwoSecondsWithoutAWarning) {
-    connection->SetTickParam(2, 1000);
+    connection->SetGTickTime(1000);
+    connection->SetGTickConut(2);
     ASSERT_NO_FATAL_FAILURE(Step(0.999));
     EXPECT_EQ(heartbeats, 0);
     ASSERT_NO_FATAL_FAILURE(Step(0.001));
