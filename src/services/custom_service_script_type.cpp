@@ -18,8 +18,12 @@ const Platform::TypeInfo& DescribeType(std::type_identity<CustomService>) {
                               C::Login(identifier, name, email, unreadCallback);
                           })
             .StaticMethod("ShowConversation",
-                          [](const StringMap& customConfig) { C::ShowConversation(customConfig); })
-            .StaticMethod("ShowFAQs", [](const StringMap& customConfig) { C::ShowFAQs(customConfig); })
+                          [](const std::map<std::string, std::string>& customConfig) {
+                              C::ShowConversation(customConfig);
+                          })
+            .StaticMethod(
+                "ShowFAQs",
+                [](const std::map<std::string, std::string>& customConfig) { C::ShowFAQs(customConfig); })
             .StaticMethod("RefreshUnreadCount", [] { C::RefreshUnreadCount(); })
             .Build();
     return type;

@@ -20,11 +20,14 @@ Platform::TypeInfo Build() {
             .StaticMethod("DisableAnalytics", [](int mask) { ReportCenter::DisableAnalytics(mask); })
             .StaticMethod("EnableAnalytics", [](int mask) { ReportCenter::EnableAnalytics(mask); })
             .StaticMethod("Report", [](const std::string& eventName) { ReportCenter::Report(eventName); })
-            .StaticMethod("Report", [](const std::string& eventName,
-                                       const StringMap& values) { ReportCenter::Report(eventName, values); })
+            .StaticMethod("Report",
+                          [](const std::string& eventName, const std::map<std::string, std::string>& values) {
+                              ReportCenter::Report(eventName, values);
+                          })
             .StaticMethod("ReportIap",
                           [](const std::string& eventName, double price, const std::string& currency,
-                             const std::string& itemId, int purchaseCount, const StringMap& extras) {
+                             const std::string& itemId, int purchaseCount,
+                             const std::map<std::string, std::string>& extras) {
                               ReportCenter::ReportIap(eventName, price, currency, itemId, purchaseCount,
                                                       extras);
                           })

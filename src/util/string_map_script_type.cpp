@@ -44,7 +44,7 @@ const Platform::TypeInfo& StringMapScriptType() {
                     [](const StringMap& map, const std::string& key) { return map.contains(key); })
             .Method("Add",
                     [](StringMap& map, const std::string& key, const std::string& value) {
-                        if (!map.emplace(key, value).second) {
+                        if (!map.emplace(key, value)) {
                             throw System::ArgumentException(
                                 "An item with the same key has already been added. Key: " + key);
                         }

@@ -9,12 +9,13 @@
 #include <variant>
 
 #include "platform/engine/type_builder.h"
+#include "util/ordered_string_map.h"
 
 namespace Framework {
 
-using StringMap = std::map<std::string, std::string>;
+// In the order the script filled it, as its dictionary enumerates.
+using StringMap = OrderedStringMap;
 
-// Named apart from DescribeType: std::map's namespace is std, where no description may be declared.
 const Platform::TypeInfo& StringMapScriptType();
 
 }  // namespace Framework
@@ -39,6 +40,18 @@ struct ValueTraits<Framework::StringMap> {
             ThrowValueMismatch(Framework::StringMapScriptType().fullName.c_str(), value);
         }
         return *static_cast<const Framework::StringMap*>(ref->object.get());
+    }
+};
+
+// Host maps that keep their keys sorted cross as the same dictionary type, in key order.
+template <>
+struct ValueTraits<std::map<std::string, std::string>> {
+    static FieldType Type() { return ValueTraits<Framework::StringMap>::Type(); }
+    static Value To(const std::map<std::string, std::string>& map) {
+        return ValueTraits<Framework::StringMap>::To(Framework::StringMap(map));
+    }
+    static std::map<std::string, std::string> From(const Value& value) {
+        return ValueTraits<Framework::StringMap>::From(value).Sorted();
     }
 };
 

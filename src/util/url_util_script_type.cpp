@@ -12,14 +12,16 @@ const Platform::TypeInfo& DescribeType(std::type_identity<UrlUtil>) {
         Platform::TypeBuilder<UrlUtil>("Framework.UrlUtil")
             .StaticClass()
             .StaticMethod("ExtractQuery", [](const std::string& url) { return UrlUtil::ExtractQuery(url); })
-            .StaticMethod("ParseQueryString",
-                          [](const std::string& query) { return UrlUtil::ParseQueryString(query); })
-            .StaticMethod("ParseUrlQuery", [](const std::string& url) { return UrlUtil::ParseUrlQuery(url); })
+            .StaticMethod(
+                "ParseQueryString",
+                [](const std::string& query) { return StringMap(UrlUtil::ParseQueryString(query)); })
+            .StaticMethod("ParseUrlQuery",
+                          [](const std::string& url) { return StringMap(UrlUtil::ParseUrlQuery(url)); })
             .StaticMethod("BuildQueryString",
-                          [](const StringMap& map) { return UrlUtil::BuildQueryString(map); })
+                          [](const StringMap& map) { return UrlUtil::BuildQueryString(map.Entries()); })
             .StaticMethod("BuildUrlQuery",
                           [](const std::string& baseUrl, const StringMap& map) {
-                              return UrlUtil::BuildUrlQuery(baseUrl, map);
+                              return UrlUtil::BuildUrlQuery(baseUrl, map.Entries());
                           })
             .StaticMethod("Decode", [](const std::string& text) { return UrlUtil::Decode(text); })
             .Build();

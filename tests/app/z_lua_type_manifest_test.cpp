@@ -706,6 +706,16 @@ TEST_F(ManifestScriptTest, ScriptsUseConnectionsDictionariesAndNilResults) {
     EXPECT_EQ(Eval("local q = Framework.UrlUtil.ParseUrlQuery('https://h/p?a=1') q['z'] = 'y z' "
                    "return Framework.UrlUtil.BuildUrlQuery('https://h/p#f', q)"),
               "https://h/p?a=1&z=y%20z#f");
+    // A dictionary enumerates in the order it was filled, so a query keeps the order the script wrote.
+    EXPECT_EQ(
+        Eval(
+            "local D = "
+            "zlua.get_type_from_name('System.Collections.Generic.Dictionary`2[System.String,System.String]') "
+            "local d = D() d:Add('zone', '1') d['amount'] = '2' d:Add('mode', 'x') d['amount'] = '3' "
+            "d:Remove('zone') d['zone'] = '4' "
+            "return Framework.UrlUtil.BuildQueryString(d) .. '|' .. table.concat(zlua.to_table(d.Keys), "
+            "',')"),
+        "amount=3&mode=x&zone=4|amount,mode,zone");
     EXPECT_EQ(Eval("return tostring(Framework.Location.TryGetFreshGpsFix(300))"), "nil");
     EXPECT_EQ(Eval("Framework.Location.SrcCity = 'Newark' return Framework.Location.SrcCity"), "Newark");
     EXPECT_EQ(Framework::Location::SrcCity(), std::optional<std::string>("Newark"));
