@@ -6,6 +6,7 @@
 #include "boot/my_game_manager.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "network/network_manager.h"
+#include "platform/audio/play_audio.h"
 #include "platform/engine/type_info.h"
 #include "services/push_notification_manager.h"
 #include "services/signin_sample_script.h"
@@ -23,6 +24,7 @@ void RegisterShellTypes() {
     // The platform-service components a scene may carry.
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
     Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());
+    Platform::TypeRegistry::Register(Platform::PlayAudio::StaticType());
     // Scripts see the host types that the manifest lists, in every domain built from now on.
     ZLua::ZLuaBinding::SetTypeSource(ZLuaTypeManifest::TypeSource());
 }

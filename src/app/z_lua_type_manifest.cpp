@@ -21,6 +21,8 @@
 #include "network/vpn_script_type.h"
 #include "network/vx_tcp_network_script_type.h"
 #include "network/web_tcp_network_script_type.h"
+#include "platform/audio/audio_manager.h"
+#include "platform/audio/play_audio.h"
 #include "platform/bundles/asset_bundle_load_script_type.h"
 #include "platform/bundles/asset_bundle_script_type.h"
 #include "platform/bundles/asset_kind_script_type.h"
@@ -215,7 +217,7 @@ const std::array<Getter, 1> kRuntimeTypes = {
 // The packages' types, after the language run-time ones. The asset-bundle package's four request types
 // come with the asset, bundle and kind types that their members hand out, so that a script reaches each
 // under its own name rather than as its nearest listed base.
-const std::array<Getter, 7> kPackageTypes = {
+const std::array<Getter, 11> kPackageTypes = {
     &Platform::TypeOf<Platform::Bundles::LoadOperation>,
     &Platform::TypeOf<Platform::Bundles::AssetRequest>,
     &Platform::TypeOf<Platform::Bundles::BundleRequest>,
@@ -223,6 +225,11 @@ const std::array<Getter, 7> kPackageTypes = {
     &Platform::TypeOf<Platform::Bundles::Asset>,
     &Platform::TypeOf<Platform::Bundles::AssetBundle>,
     &Platform::TypeOf<Platform::Bundles::AssetKind>,
+    // The audio package: its controller, the play-audio component and its two enumerations.
+    &Platform::AudioManager::StaticType,
+    &Platform::TypeOf<Platform::PlayAudio>,
+    &Platform::TypeOf<Platform::AudioType>,
+    &Platform::TypeOf<Platform::AudioPlayMode>,
 };
 
 // A description listed twice (or two descriptions of one name) would give scripts two answers for one

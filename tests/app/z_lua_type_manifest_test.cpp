@@ -706,6 +706,12 @@ TEST_F(ManifestScriptTest, ScriptsUseConnectionsDictionariesAndNilResults) {
     EXPECT_EQ(Eval("local q = Framework.UrlUtil.ParseUrlQuery('https://h/p?a=1') q['z'] = 'y z' "
                    "return Framework.UrlUtil.BuildUrlQuery('https://h/p#f', q)"),
               "https://h/p?a=1&z=y%20z#f");
+    EXPECT_EQ(Eval("local A = AudioManager.AudioController A.SoundMuted = true "
+                   "A.PlayMusic('reels', AudioManager.AudioPlayMode.Once) local playing = A.CurrentMusic "
+                   "A.StopMusic() "
+                   "local r = tostring(A.SoundMuted) .. ' ' .. playing .. ' [' .. A.CurrentMusic .. ']' "
+                   "A.SoundMuted = false return r"),
+              "true reels []");
     // A dictionary enumerates in the order it was filled, so a query keeps the order the script wrote.
     EXPECT_EQ(
         Eval(
