@@ -122,8 +122,9 @@ SpawnedProcess::~SpawnedProcess() {
     if (exit_) {
         return;
     }
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
+    if (kill(-pid_, SIGKILL) != 0) {
+        kill(pid_, SIGKILL);
+    }
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -133,9 +134,11 @@ void SpawnedProcess::Signal(int signal) const {
     if (exit_) {
         return;
     }
-    // The group, so that anything the child started goes too; the child itself should it have left it.
-    kill(-pid_, signal);
-    kill(pid_, signal);
+    // The group, so that anything the child started goes too; the child itself only when it has left its
+    // group, since a second SIGTERM means "now" to a program that handles the first.
+    if (kill(-pid_, signal) != 0) {
+        kill(pid_, signal);
+    }
 }
 
 const std::optional<ProcessExit>& SpawnedProcess::Poll() {
