@@ -39,7 +39,7 @@ done
 reelshell="$build/src/reelshell"
 devserver="$build/tools/devserver"
 cdnTree="$build/sample/cdn"
-for needed in "$reelshell" "$devserver" "$cdnTree/Android/version.json"; do
+for needed in "$reelshell" "$devserver" "$cdnTree/Android/version.json" "$build/sample/signing/release-key.pem.pub"; do
     if [[ ! -e "$needed" ]]; then
         echo "missing $needed; build it first: cmake --build $build --target reelshell devserver sample_content" >&2
         exit 2
@@ -92,9 +92,8 @@ export REELSHELL_BI_CALLBACK_URL="http://127.0.0.1:9/bi/collect"
 export REELSHELL_SAMPLE_GAME_SERVER="127.0.0.1:$serverPort"
 export REELSHELL_SOCKET_RSA_PRIVATE_KEY_XML="$keyXml"
 export REELSHELL_SOCKET_AES_IV="$iv"
-if [[ -f "$build/sample/signing/release.pub" ]]; then
-    export REELSHELL_RELEASE_PUBLIC_KEYS="$(cat "$build/sample/signing/release.pub")"
-fi
+# The sample's release is signed with the build tree's key: the clients check it.
+export REELSHELL_RELEASE_PUBLIC_KEYS="$(cat "$build/sample/signing/release-key.pem.pub")"
 
 # One client updates a data directory to the CDN's release; the fleet's clients are seeded from it.
 REELSHELL_SAMPLE_BOT="" "$reelshell" --package "$repoRoot/sample/package" --data "$work/seed" --frames 60 \
