@@ -49,20 +49,16 @@ std::string VersionListSignature::Create(std::string_view list,
     return file;
 }
 
-SignatureCheck VersionListSignature::Verify(std::string_view list, std::string_view signatureFile,
-                                            const std::vector<Ed25519PublicKey>& trusted) {
+SignatureCheck VersionListSignature::CheckForm(std::string_view signatureFile) {
     constexpr size_t size = Ed25519PublicKey::SIGNATURE_BYTES;
-    if (trusted.empty()) {
-        return Refused(SignatureRefusal::NoTrustedKey, "no trusted key to check the signature with");
-    }
     if (signatureFile.empty()) {
         return Refused(SignatureRefusal::Empty, "the signature file is empty");
     }
     if (signatureFile.size() % size != 0) {
-        return Refused(
-            SignatureRefusal::Malformed,
-            "the signature file holds " + std::to_string(signatureFile.size()) +
-                " bytes, no whole number of 64-byte Ed25519 signatures (truncated, or another algorithm's)");
+        return Refused(SignatureRefusal::Malformed,
+                       "the signature file holds " + std::to_string(signatureFile.size()) +
+                           " bytes, no whole number of 64-byte Ed25519 signatures (truncated, or another "
+                           "algorithm's)");
     }
     const size_t count = signatureFile.size() / size;
     if (count > MAX_SIGNATURES) {
@@ -70,6 +66,20 @@ SignatureCheck VersionListSignature::Verify(std::string_view list, std::string_v
                                                       " signatures, more than " +
                                                       std::to_string(MAX_SIGNATURES));
     }
+    return {SignatureRefusal::None, std::to_string(count) + " signature(s)", count};
+}
+
+SignatureCheck VersionListSignature::Verify(std::string_view list, std::string_view signatureFile,
+                                            const std::vector<Ed25519PublicKey>& trusted) {
+    constexpr size_t size = Ed25519PublicKey::SIGNATURE_BYTES;
+    if (trusted.empty()) {
+        return Refused(SignatureRefusal::NoTrustedKey, "no trusted key to check the signature with");
+    }
+    const SignatureCheck form = CheckForm(signatureFile);
+    if (!form.Verified()) {
+        return form;
+    }
+    const size_t count = form.keyIndex;
     for (size_t i = 0; i < count; ++i) {
         Ed25519PublicKey::Signature signature{};
         std::copy_n(signatureFile.data() + i * size, size, reinterpret_cast<char*>(signature.data()));

@@ -39,7 +39,7 @@ const char* SignatureRefusalName(SignatureRefusal refusal);
 struct SignatureCheck {
     SignatureRefusal refusal = SignatureRefusal::None;
     std::string message;
-    // Which trusted key verified it (0-based), when one did.
+    // Which trusted key verified it (0-based), when one did; for CheckForm, how many signatures there are.
     size_t keyIndex = 0;
 
     bool Verified() const { return refusal == SignatureRefusal::None; }
@@ -57,6 +57,9 @@ class VersionListSignature {
     // The signature file of `list` made with each of `keys`, in order.
     static std::string Create(std::string_view list,
                               const std::vector<const Crypto::Ed25519PrivateKey*>& keys);
+    // Whether `signatureFile` is one to N signatures at all (Empty, Malformed, TooMany); the count in
+    // `keyIndex`.
+    static SignatureCheck CheckForm(std::string_view signatureFile);
     // Whether `signatureFile` holds a signature of one of `trusted` over exactly `list`.
     static SignatureCheck Verify(std::string_view list, std::string_view signatureFile,
                                  const std::vector<Crypto::Ed25519PublicKey>& trusted);
