@@ -164,9 +164,13 @@ void FleetClient::Drain() {
     }
 }
 
-void FleetClient::Sample(bool withPss) {
+void FleetClient::Sample(double now, double pssInterval, bool forcePss) {
     if (!Running()) {
         return;
+    }
+    const bool withPss = forcePss || lastPssAt_ < 0 || now - lastPssAt_ >= pssInterval;
+    if (withPss) {
+        lastPssAt_ = now;
     }
     std::optional<Platform::ProcessUsageSample> sample =
         Platform::ProcessUsage::Read(process_->Pid(), withPss);
@@ -174,7 +178,6 @@ void FleetClient::Sample(bool withPss) {
         return;
     }
     peakRss_ = std::max(peakRss_, sample->rssBytes);
-    peakPss_ = std::max(peakPss_, sample->pssBytes);
     if (sample->pssBytes < 0 && usage_) {
         sample->pssBytes = usage_->pssBytes;
     }

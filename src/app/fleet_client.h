@@ -63,7 +63,9 @@ class FleetClient {
     void SkipStart(std::string reason);
     // Reads what the client reported since the last call.
     void Drain();
-    void Sample(bool withPss);
+    // Reads the process's memory and CPU; its proportional share too at most every `pssInterval` seconds of
+    // its own (it costs a walk of the process's mappings), or with `forcePss`.
+    void Sample(double now, double pssInterval, bool forcePss);
     // Asks the client to end (SIGTERM).
     void Stop(double now);
     // Ends a client that did not stop within its grace time (SIGKILL); it counts as hung.
@@ -83,7 +85,9 @@ class FleetClient {
     const ClientReport& Report() const { return report_; }
     const std::optional<Platform::ProcessUsageSample>& LastUsage() const { return usage_; }
     int64_t PeakRssBytes() const;
-    int64_t PeakPssBytes() const { return peakPss_; }
+    // The proportional share of the last sample: the one taken just before the fleet stopped its clients,
+    // when all of them ran (a share taken while few run would be larger); -1 when there was none.
+    int64_t PssBytes() const { return usage_ ? usage_->pssBytes : -1; }
     double CpuSeconds() const;
     const std::optional<Platform::ProcessExit>& Exit() const;
     double StartedAt() const { return startedAt_; }
@@ -109,7 +113,7 @@ class FleetClient {
     bool everConnected_ = false;
     std::optional<Platform::ProcessUsageSample> usage_;
     int64_t peakRss_ = 0;
-    int64_t peakPss_ = 0;
+    double lastPssAt_ = -1;
     double startedAt_ = -1;
     double endedAt_ = -1;
     double stopRequestedAt_ = -1;

@@ -7,6 +7,7 @@
 
 #include "app/fleet_figures.h"
 #include "platform/engine/realtime_loop.h"
+#include "platform/process/descriptor_limit.h"
 #include "platform/process/terminal.h"
 
 namespace App {
@@ -15,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int DEFAULT_GAME_FPS = 60;
+// Descriptors the fleet needs besides one report socket per client.
+constexpr uint64_t SPARE_DESCRIPTORS = 64;
 constexpr double FRAMES_DEADLINE_BOOT_SECONDS = 30;
 
 void SleepSeconds(double seconds) {
@@ -69,6 +72,12 @@ bool FleetRunner::Prepare() {
     launch_.seedDataDir = options_.seedDataDir.empty() ? std::string() : Absolute(options_.seedDataDir);
     launch_.environment = Platform::SpawnedProcess::CurrentEnvironment();
     const std::string root = Absolute(options_.dataRoot);
+    const int64_t count = options_.shard.Last(options_.clients) - options_.shard.First(options_.clients);
+    if (std::string limit;
+        !Platform::DescriptorLimit::Ensure(static_cast<uint64_t>(count) + SPARE_DESCRIPTORS, limit)) {
+        // Not fatal: the clients that find no descriptor are reported as not started, with the reason.
+        std::fprintf(stderr, "fleet: warning: %s\n", limit.c_str());
+    }
     for (int64_t index = options_.shard.First(options_.clients);
          index < options_.shard.Last(options_.clients); ++index) {
         run_.clients.emplace_back(index, (fs::path(root) / FleetClient::DirectoryName(index)).string());
@@ -113,18 +122,14 @@ void FleetRunner::PollAll(double now) {
     }
 }
 
-void FleetRunner::SampleAll(double now) {
-    if (lastSampleAt_ >= 0 && now - lastSampleAt_ < SAMPLE_SECONDS) {
+void FleetRunner::SampleAll(double now, bool final) {
+    if (!final && lastSampleAt_ >= 0 && now - lastSampleAt_ < SAMPLE_SECONDS) {
         return;
     }
-    const bool withPss = lastPssAt_ < 0 || now - lastPssAt_ >= PSS_SAMPLE_SECONDS;
     for (FleetClient& client : run_.clients) {
-        client.Sample(withPss);
+        client.Sample(now, PSS_SAMPLE_SECONDS, final);
     }
     lastSampleAt_ = now;
-    if (withPss) {
-        lastPssAt_ = now;
-    }
 }
 
 bool FleetRunner::AllEnded() const {
@@ -190,6 +195,7 @@ FleetRun FleetRunner::Run() {
         const double untilStart = AllStarted() ? PASS_SECONDS : StartTimeOf(next_) - now;
         SleepSeconds(std::clamp(untilStart, 0.0, PASS_SECONDS));
     }
+    SampleAll(clock_->MonotonicSeconds(), true);
     StopAll(clock_->MonotonicSeconds());
     run_.endedAt = clock_->MonotonicSeconds();
     status_.Update(run_.endedAt, FleetFigures::Of(run_.clients), true);

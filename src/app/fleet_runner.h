@@ -54,7 +54,8 @@ class FleetRunner {
     bool Prepare();
     void StartDue(double now);
     void PollAll(double now);
-    void SampleAll(double now);
+    // `final`: the last sample before the clients are stopped, their proportional memory included.
+    void SampleAll(double now, bool final = false);
     bool ShouldEnd(double now);
     void StopAll(double now);
     bool AllEnded() const;
@@ -68,7 +69,6 @@ class FleetRunner {
     FleetRun run_;
     size_t next_ = 0;
     double lastSampleAt_ = -1;
-    double lastPssAt_ = -1;
 };
 
 }  // namespace App

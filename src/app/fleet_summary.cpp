@@ -97,8 +97,9 @@ std::string FleetSummary::Table(const FleetOptions& options, const FleetRun& run
                SpreadOf(run, [](const FleetClient& c) { return static_cast<double>(c.Report().errors); }), 0);
     out += Row("peak RSS (MB)", "",
                SpreadOf(run, [](const FleetClient& c) { return c.PeakRssBytes() / MEGABYTE; }), 1);
-    out += Row("peak PSS (MB)", "",
-               SpreadOf(run, [](const FleetClient& c) { return c.PeakPssBytes() / MEGABYTE; }), 1);
+    out += Row(
+        "PSS at the end (MB)", "",
+        SpreadOf(run, [](const FleetClient& c) { return std::max<int64_t>(0, c.PssBytes()) / MEGABYTE; }), 1);
     out += Row("CPU (s)", fmt::format("{:.1f}", figures.cpuSeconds),
                SpreadOf(run, [](const FleetClient& c) { return c.CpuSeconds(); }), 2);
     out += fmt::format("  ended: {} finished, {} died, {} hung, {} not started\n", figures.finished,
@@ -125,7 +126,7 @@ nlohmann::json FleetSummary::ClientJson(const FleetClient& client, double runSta
         {"errors", report.errors},
         {"frames", report.frames},
         {"peak_rss_bytes", client.PeakRssBytes()},
-        {"peak_pss_bytes", client.PeakPssBytes()},
+        {"pss_bytes", client.PssBytes()},
         {"cpu_seconds", client.CpuSeconds()},
         {"started_at", client.StartedAt() >= 0 ? client.StartedAt() - runStartedAt : -1},
         {"ended_at", client.EndedAt() >= 0 ? client.EndedAt() - runStartedAt : -1},

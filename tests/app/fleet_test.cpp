@@ -51,8 +51,8 @@ void ExpectMatchesServer(const nlohmann::json& fleet, const nlohmann::json& serv
 
 TEST(FleetTest, BotsConnectSpinAndStopCleanlyAndTheFiguresMatchTheServer) {
     FleetWorld world;
-    const FleetResult run =
-        world.RunFleet({"--clients", "3", "--seconds", "4", "--fps", "20"}, world.Environment());
+    const FleetResult run = world.RunFleet(
+        {"--clients", "3", "--seconds", "4", "--fps", "20", "--ramp-up", "1"}, world.Environment());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<nlohmann::json> clients = Clients(run.json);
     ASSERT_EQ(clients.size(), 3u) << run.json;
@@ -70,12 +70,14 @@ TEST(FleetTest, BotsConnectSpinAndStopCleanlyAndTheFiguresMatchTheServer) {
         EXPECT_EQ(client["errors"], 0);
         EXPECT_EQ(client["reconnects"], 0);
         EXPECT_GT(client["peak_rss_bytes"].get<int64_t>(), 1'000'000);
-        EXPECT_GT(client["peak_pss_bytes"].get<int64_t>(), 0);
-        EXPECT_LE(client["peak_pss_bytes"].get<int64_t>(), client["peak_rss_bytes"].get<int64_t>());
+        EXPECT_GT(client["pss_bytes"].get<int64_t>(), 0);
+        EXPECT_LE(client["pss_bytes"].get<int64_t>(), client["peak_rss_bytes"].get<int64_t>());
         EXPECT_GT(client["cpu_seconds"].get<double>(), 0);
         const fs::path data = client["data_dir"].get<std::string>();
         EXPECT_EQ(data, world.DataRoot() / ("client-0000" + std::to_string(i)));
         devices.insert(DeviceOf(data));
+        // Started evenly over the ramp-up's second.
+        EXPECT_NEAR(client["started_at"].get<double>(), 0.5 * static_cast<double>(i), 0.2);
     }
     EXPECT_EQ(devices.size(), 3u) << "clients share a device identity";
     EXPECT_EQ(Total(run.json, "connected"), 3);

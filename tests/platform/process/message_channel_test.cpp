@@ -55,3 +55,16 @@ TEST(MessageChannelTest, AdoptingADescriptorThatIsNotOpenGivesAClosedChannel) {
 }
 
 }  // namespace
+
+#include "platform/process/descriptor_limit.h"
+
+namespace {
+
+TEST(DescriptorLimitTest, RaisesTheSoftLimitWhereItCanAndSaysWhenItCannot) {
+    std::string error;
+    EXPECT_TRUE(Platform::DescriptorLimit::Ensure(64, error)) << error;
+    EXPECT_FALSE(Platform::DescriptorLimit::Ensure(uint64_t{1} << 40, error));
+    EXPECT_NE(error.find("are needed (raise the hard limit"), std::string::npos) << error;
+}
+
+}  // namespace
