@@ -15,7 +15,7 @@
 #include "support/nginx_server.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace CheckReleaseTests {
 
 namespace fs = std::filesystem;
 using Platform::Crypto::Ed25519PrivateKey;
@@ -217,9 +217,9 @@ TEST_F(CheckReleaseTest, BadCommandLinesAreRefused) {
     }
 }
 
-}  // namespace
+}  // namespace CheckReleaseTests
 
-namespace {
+namespace CheckReleaseTests {
 
 // The sample's CDN release as this build tree made it: signed with the tree's key at build time, so the
 // check passes with the key and a client of the sample package verifies the list before it downloads.
@@ -252,4 +252,4 @@ TEST(SampleReleaseTest, TheBuiltSampleReleaseIsSignedPassesTheCheckAndIsVerified
     EXPECT_THAT(client.Output(), HasSubstr("res=101"));
 }
 
-}  // namespace
+}  // namespace CheckReleaseTests

@@ -18,7 +18,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/type_info.h"
 
-namespace {
+namespace FleetReportTests {
 
 using App::ClientReport;
 using Framework::FleetReport;
@@ -184,4 +184,4 @@ TEST(ClientReportTest, MessagesThatAreNoReportsAreRefusedWithTheReason) {
     EXPECT_EQ(good->Figure("reconnects"), 0);
 }
 
-}  // namespace
+}  // namespace FleetReportTests

@@ -9,7 +9,7 @@
 
 #include "app/fleet_status_line.h"
 
-namespace {
+namespace FleetStatusLineTests {
 
 using App::FleetFigures;
 using App::FleetStatusLine;
@@ -79,4 +79,4 @@ TEST(FleetStatusLineTest, ElsewhereAPlainLineEveryFiveSecondsAndAForcedLastOneKe
         << text;
 }
 
-}  // namespace
+}  // namespace FleetStatusLineTests

@@ -17,7 +17,7 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace FleetEndToEndTests {
 
 namespace fs = std::filesystem;
 using FleetTests::Clients;
@@ -300,4 +300,4 @@ TEST(FleetTest, BadCommandLinesAreRefusedWithTheReason) {
     }
 }
 
-}  // namespace
+}  // namespace FleetEndToEndTests

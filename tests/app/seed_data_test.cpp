@@ -10,7 +10,7 @@
 #include "app/seed_data.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace SeedDataTests {
 
 namespace fs = std::filesystem;
 using App::SeedData;
@@ -88,4 +88,4 @@ TEST(SeedDataTest, NamesAreJudgedByTheirDigestAndAMissingSeedIsSaidSo) {
     EXPECT_NE(result.message.find("does not exist"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace SeedDataTests

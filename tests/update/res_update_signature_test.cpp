@@ -33,7 +33,7 @@
 #include "update/update_machine.h"
 #include "update/version_list_gate.h"
 
-namespace {
+namespace ResUpdateSignatureTests {
 
 namespace fs = std::filesystem;
 using Framework::UpdateMachine;
@@ -260,4 +260,4 @@ TEST_F(ResUpdateSignatureTest, WithoutAKeyListsAreUsedUnsignedWithOneWarningPerR
     EXPECT_EQ(log.Count(LogType::Warning, "trusts no release key"), 0u) << "warned twice in one run";
 }
 
-}  // namespace
+}  // namespace ResUpdateSignatureTests

@@ -15,7 +15,7 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace ReelpackSigningTests {
 
 namespace fs = std::filesystem;
 using Platform::Bundles::VersionListSignature;
@@ -151,4 +151,4 @@ TEST_F(ReelpackSigningTest, AKeyThatIsNoEd25519KeyStopsTheRunBeforeAnythingIsWri
     }
 }
 
-}  // namespace
+}  // namespace ReelpackSigningTests

@@ -13,7 +13,7 @@
 #include "platform/device/deploy_settings.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace VersionListSignatureTests {
 
 using Platform::Bundles::SignatureRefusal;
 using Platform::Bundles::TrustedReleaseKeys;
@@ -159,4 +159,4 @@ TEST(TrustedReleaseKeysTest, TheDeploymentListsKeysAndTheEnvironmentMayOverrideT
     EXPECT_FALSE(TrustedReleaseKeys::FromSettings().configured);
 }
 
-}  // namespace
+}  // namespace VersionListSignatureTests

@@ -13,7 +13,7 @@
 #include "support/bytes.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace Ed25519Tests {
 
 using Platform::Crypto::Base64;
 using Platform::Crypto::Ed25519PrivateKey;
@@ -207,4 +207,4 @@ TEST_F(Ed25519OpensslTest, KeysOfOtherAlgorithmsAndEncryptedKeysAreRefused) {
     }
 }
 
-}  // namespace
+}  // namespace Ed25519Tests

@@ -6,7 +6,7 @@
 
 #include "platform/process/message_channel.h"
 
-namespace {
+namespace MessageChannelTests {
 
 using Platform::MessageChannel;
 
@@ -54,11 +54,11 @@ TEST(MessageChannelTest, AdoptingADescriptorThatIsNotOpenGivesAClosedChannel) {
     }
 }
 
-}  // namespace
+}  // namespace MessageChannelTests
 
 #include "platform/process/descriptor_limit.h"
 
-namespace {
+namespace MessageChannelTests {
 
 TEST(DescriptorLimitTest, RaisesTheSoftLimitWhereItCanAndSaysWhenItCannot) {
     std::string error;
@@ -67,4 +67,4 @@ TEST(DescriptorLimitTest, RaisesTheSoftLimitWhereItCanAndSaysWhenItCannot) {
     EXPECT_NE(error.find("are needed (raise the hard limit"), std::string::npos) << error;
 }
 
-}  // namespace
+}  // namespace MessageChannelTests

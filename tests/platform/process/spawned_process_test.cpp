@@ -14,7 +14,7 @@
 #include "platform/process/spawned_process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace SpawnedProcessTests {
 
 using Platform::MessageChannel;
 using Platform::ProcessExit;
@@ -135,4 +135,4 @@ TEST(ProcessUsageTest, ReadsResidentProportionalMemoryAndCpuOfALiveProcess) {
     EXPECT_FALSE(Platform::ProcessUsage::Read(process->Pid(), true));
 }
 
-}  // namespace
+}  // namespace SpawnedProcessTests
