@@ -132,6 +132,8 @@ done
 
 # The KYC key shared with the identity service: 16 random bytes for this run, through the environment.
 kycKey="$(openssl rand -base64 16)"
+# The build signed the CDN's versionlist with this tree's release key; the client trusts its public half.
+releaseKey="$(cat build/release/sample/signing/release-key.pem.pub)"
 
 status=0
 REELSHELL_CDN_ROOTS="http://127.0.0.1:$cdnPort" \
@@ -143,6 +145,7 @@ REELSHELL_CDN_ROOTS="http://127.0.0.1:$cdnPort" \
     REELSHELL_REVERSE_GEOCODE_BASE_URL="http://127.0.0.1:$sinkPort" \
     REELSHELL_APPLE_AUTH_URL="$identityRoot/apple" REELSHELL_GOOGLE_SIGNIN_URL="$identityRoot/google" \
     REELSHELL_FACEBOOK_LOGIN_URL="$identityRoot/facebook" REELSHELL_FACEBOOK_GRAPH_URL="$identityRoot/graph" \
+    REELSHELL_RELEASE_PUBLIC_KEYS="$releaseKey" \
     build/release/src/reelshell --package sample/package --data "$dataDir" "${extraArgs[@]}" &
 shellPid=$!
 # A deep link from outside while the client runs, through its socket in the data directory.

@@ -108,6 +108,8 @@ std::string AppUsage() {
            "                 after it shows (default: 0)\n"
            "  open-url URL   delivers URL as a deep link to the client running on the data directory\n"
            "                 (through its socket DIR/deeplink.sock)\n"
+           "  fleet ...      many headless clients at once, for load tests and bots (fleet --help)\n"
+           "  check-release ...  checks a published release as a client would (check-release --help)\n"
            "The exit status is 3 when the run ends before the game has started.\n" +
            DevLoopUsage();
 }

@@ -11,6 +11,7 @@
 #include "app/app_options.h"
 #include "app/boot.h"
 #include "app/dev_loop.h"
+#include "app/fleet_report.h"
 #include "app/game_start_steps.h"
 #include "app/shell_types.h"
 #include "app/subcommands.h"
@@ -138,6 +139,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
         std::fprintf(stderr, "reelshell: %s\n", devError.c_str());
         return 2;
     }
+    Framework::FleetReport::InstallFromEnvironment();
     Platform::Debug::Log(fmt::format("reelshell: package {} data {}", packageDir, dataDir));
     Platform::Debug::Log("reelshell: deployment settings: " + Platform::DeploySettings::DescribeForLog());
 
@@ -159,6 +161,7 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     loop.betweenFrames = [&devLoop] { devLoop->BetweenFrames(); };
     const int64_t frames = Platform::RunRealtimeLoop(engine, loop);
     Platform::Debug::Log(fmt::format("reelshell: quit after {} frames", frames));
+    Framework::FleetReport::Flush(true);
     // The script domain closes here, while everything its finalizers may reach is still alive, rather than
     // among the static destructors, whose order is not ours.
     Framework::GLuaEnv::ResetForNewRun();

@@ -1,6 +1,8 @@
 #include "app/subcommands.h"
 
 #include "app/api_command.h"
+#include "app/check_release_command.h"
+#include "app/fleet_command.h"
 #include "app/new_game_command.h"
 #include "platform/devtools/console_client.h"
 
@@ -16,6 +18,12 @@ std::optional<int> RunSubcommand(const std::vector<std::string>& args) {
     }
     if (args[0] == NewGameCommand::NAME) {
         return NewGameCommand::Run(rest);
+    }
+    if (args[0] == FleetCommand::Name) {
+        return FleetCommand::Run(rest);
+    }
+    if (args[0] == CheckReleaseCommand::Name) {
+        return CheckReleaseCommand::Run(rest);
     }
     if (args[0] == "attach") {
         if (rest.size() != 1 || rest[0].empty()) {

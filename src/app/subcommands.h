@@ -1,4 +1,4 @@
-// The commands of reelshell besides running a game: "api", "new-game" and "attach".
+// The commands of reelshell besides running a game: "api", "new-game", "attach", "fleet" and "check-release".
 #pragma once
 
 #include <optional>

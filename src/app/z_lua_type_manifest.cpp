@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "app/fleet_report_script_type.h"
 #include "boot/app_info_script_type.h"
 #include "boot/device_info_script_type.h"
 #include "boot/version_manager_script_type.h"
@@ -144,7 +145,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel, UIPipeline.RichHyperLink;
 //   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 43> kShellTypes = {
+const std::array<Getter, 44> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
@@ -199,6 +200,8 @@ const std::array<Getter, 43> kShellTypes = {
     // The shell's own addition: the domain generation, so that a script can tell a rebooted domain from the
     // first one (the sample game reboots once to show that path).
     &Platform::TypeOf<Framework::GLuaEnv>,
+    // The shell's own addition: what a bot started by `reelshell fleet` reports to its fleet.
+    &Platform::TypeOf<Framework::FleetReport>,
 };
 
 // Engine facilities described beside their own classes rather than in the engine's common list; they

@@ -24,6 +24,7 @@
 #include "update/ui_update.h"
 #include "update/update_context.h"
 #include "update/update_machine.h"
+#include "update/version_list_gate.h"
 #include "util/logger.h"
 
 namespace Framework {
@@ -173,6 +174,13 @@ Platform::Routine ResUpdate::Run() {
         }
     }
     if (text.empty()) {
+        Fail(ErrorKeyDownload);
+        co_return;
+    }
+    VersionListGate gate(VersionListUrl(Context().CdnRoot, Context().TargetResVersion()));
+    Platform::Routine signatureCheck = gate.Check(text);
+    co_await signatureCheck;
+    if (!gate.Passed()) {
         Fail(ErrorKeyDownload);
         co_return;
     }

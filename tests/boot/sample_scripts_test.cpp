@@ -244,5 +244,29 @@ return table.concat(out))"),
     }
 }
 
+// The bot's rate comes from the environment: a number of spins a second, or no bot at all.
+TEST_F(SampleHelpersTest, TheBotRateIsReadOrRefused) {
+    Eval("bot = require('Common.Tools.bot')");
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"'1'", "number:1"},
+        {"'0.5'", "number:0.5"},
+        {"'100'", "number:100"},
+        {"nil", "nil:not set"},
+        {"''", "nil:not set"},
+        {"'0'", "nil:REELSHELL_SAMPLE_BOT='0' is no rate of spins per second from above 0 to 100"},
+        {"'-2'", "nil:REELSHELL_SAMPLE_BOT='-2' is no rate of spins per second from above 0 to 100"},
+        {"'101'", "nil:REELSHELL_SAMPLE_BOT='101' is no rate of spins per second from above 0 to 100"},
+        {"'fast'", "nil:REELSHELL_SAMPLE_BOT='fast' is no rate of spins per second from above 0 to 100"},
+        {"'nan'", "nil:REELSHELL_SAMPLE_BOT='nan' is no rate of spins per second from above 0 to 100"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Eval(std::string("return describe(bot.ParseRate(") + c.text + "))"), c.expected) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace LuaTest

@@ -40,6 +40,8 @@ class GameRelease {
                                const std::filesystem::path& cdnDir) const;
     // Release 101 into the CDN tree `cdnDir` (files of other releases there stay).
     BuiltRelease BuildNext(const std::filesystem::path& cdnDir) const;
+    // Later builds sign their versionlists with these private key files (reelpack --sign); none: unsigned.
+    void SignWith(std::vector<std::filesystem::path> keyFiles) { signingKeys_ = std::move(keyFiles); }
 
     // The files of `next` that a device holding the app package `packaged` has to download: the manifest
     // and every bundle whose file the package lacks, with their sizes.
@@ -51,6 +53,7 @@ class GameRelease {
                      const std::filesystem::path& packageDir, int resVersion) const;
 
     std::filesystem::path work_;
+    std::vector<std::filesystem::path> signingKeys_;
 };
 
 // The program `name` of this build tree: $<envName> when set, else <build>/<relative>. Throws when missing.

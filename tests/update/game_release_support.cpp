@@ -137,6 +137,9 @@ BuiltRelease GameRelease::Run(const std::vector<fs::path>& content, const fs::pa
     if (!packageDir.empty()) {
         args.insert(args.end(), {"--package", packageDir.string()});
     }
+    for (const fs::path& key : signingKeys_) {
+        args.insert(args.end(), {"--sign", key.string()});
+    }
     const fs::path output = work_ / ("reelpack-" + std::to_string(resVersion) + ".txt");
     const int status =
         TestSupport::ChildProcess::Run({.args = args, .env = {}, .outputFile = output}, REELPACK_LIMIT);

@@ -37,7 +37,7 @@ DevServer::DevServer(DevServerOptions options)
                      ? std::nullopt
                      : std::optional(DevRsaPublicKey::FromPemFile(options_.clientPublicKeyFile))),
       random_(MakeRandom(options_.seed)),
-      context_{options_, publicKey_ ? &*publicKey_ : nullptr, random_} {
+      context_{options_, publicKey_ ? &*publicKey_ : nullptr, random_, stats_} {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listener_ < 0) {
         Fail("socket");
@@ -79,9 +79,22 @@ DevServer::~DevServer() {
     }
 }
 
+void DevServer::WriteStats(std::chrono::steady_clock::time_point startedAt) const {
+    if (!options_.statsFile.empty()) {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - startedAt;
+        stats_.Write(options_.statsFile, seconds.count());
+    }
+}
+
 void DevServer::Run(const volatile std::sig_atomic_t& stop) {
     std::array<epoll_event, 256> events{};
+    const auto startedAt = std::chrono::steady_clock::now();
+    auto statsDue = startedAt;
     while (stop == 0) {
+        if (const auto now = std::chrono::steady_clock::now(); now >= statsDue) {
+            WriteStats(startedAt);
+            statsDue = now + std::chrono::seconds(1);
+        }
         // A bounded wait, so that a stop request is noticed without a wake-up of its own.
         const int count = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 200);
         if (count < 0) {
@@ -98,6 +111,7 @@ void DevServer::Run(const volatile std::sig_atomic_t& stop) {
             }
         }
     }
+    WriteStats(startedAt);
 }
 
 void DevServer::AcceptAll() {
@@ -132,6 +146,7 @@ void DevServer::AcceptAll() {
         }
         DevSession& added = *session;
         sessions_[handle] = std::move(session);
+        stats_.Accepted();
         Watch(added, true);
         if (added.WantsWrite() && !added.OnWritable()) {
             CloseSession(handle);
@@ -180,6 +195,7 @@ void DevServer::CloseSession(int handle) {
     }
     epoll_ctl(epoll_, EPOLL_CTL_DEL, handle, nullptr);
     sessions_.erase(found);
+    stats_.Closed();
 }
 
 }  // namespace DevServer

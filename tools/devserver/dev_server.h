@@ -2,6 +2,7 @@
 // connection, so one process serves many clients at once (tests, the sample game, load tests).
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <map>
@@ -32,10 +33,12 @@ class DevServer {
     void Handle(int handle, uint32_t events);
     void Watch(DevSession& session, bool add);
     void CloseSession(int handle);
+    void WriteStats(std::chrono::steady_clock::time_point startedAt) const;
 
     DevServerOptions options_;
     std::optional<DevRsaPublicKey> publicKey_;
     std::mt19937 random_;
+    DevServerStats stats_;
     SessionContext context_;
     int listener_ = -1;
     int epoll_ = -1;

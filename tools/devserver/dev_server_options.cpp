@@ -17,7 +17,7 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* DevServerOptions::Usage() {
     return "usage: devserver [--port N] (--client-public-key FILE --iv TEXT | --plaintext)\n"
            "                 [--key-length N] [--key-frame normal|none|garbage] [--accept-close]\n"
-           "                 [--seed N] [--max-frame BYTES] [--verbose]\n"
+           "                 [--seed N] [--max-frame BYTES] [--verbose] [--stats FILE]\n"
            "Listens on 127.0.0.1 and prints \"listening on 127.0.0.1:PORT\". See PROTOCOL.md.\n";
 }
 
@@ -50,6 +50,12 @@ std::optional<DevServerOptions> DevServerOptions::Parse(int argc, char** argv, s
                 error = error.empty() ? "bad --port" : error;
                 return std::nullopt;
             }
+        } else if (arg == "--stats") {
+            if (!value(v) || v.empty()) {
+                error = error.empty() ? "bad --stats" : error;
+                return std::nullopt;
+            }
+            options.statsFile = v;
         } else if (arg == "--client-public-key") {
             if (!value(v)) {
                 return std::nullopt;

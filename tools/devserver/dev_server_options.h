@@ -21,6 +21,8 @@ struct DevServerOptions {
     std::optional<uint32_t> seed;
     uint32_t maxFrame = 16u * 1024 * 1024;
     bool verbose = false;
+    // Where the figures go (DevServerStats); empty: nowhere.
+    std::string statsFile;
 
     // Nothing, with `error` set, for a bad command line; `help` set for --help.
     static std::optional<DevServerOptions> Parse(int argc, char** argv, std::string& error, bool& help);

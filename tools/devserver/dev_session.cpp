@@ -177,17 +177,20 @@ bool DevSession::HandleCommand(std::span<const uint8_t> request) {
         Reply(request);
         return true;
     }
+    ++context_.stats.messagesIn;
     const std::string_view argument = Text(request.subspan(1));
     switch (static_cast<Command>(request[0])) {
         case Command::Echo:
             Reply(request);
             return true;
         case Command::Ping: {
+            ++context_.stats.pings;
             const uint8_t pong = static_cast<uint8_t>(Command::Ping);
             Reply(std::span<const uint8_t>(&pong, 1));
             return true;
         }
         case Command::Spin: {
+            ++context_.stats.spins;
             const std::optional<uint32_t> bet = NumberArgument(argument, 1);
             std::array<int, 5> reels{};
             std::uniform_int_distribution<int> symbol(0, 9);
@@ -296,6 +299,7 @@ void DevSession::SendRaw(std::span<const uint8_t> bytes) {
 }
 
 void DevSession::QueueFrame(std::span<const uint8_t> payload) {
+    ++context_.stats.messagesOut;
     const auto length = static_cast<uint32_t>(payload.size());
     const uint8_t header[] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};

@@ -13,6 +13,7 @@
 
 #include "dev_rsa_public_key.h"
 #include "dev_server_options.h"
+#include "dev_server_stats.h"
 #include "dev_session_cipher.h"
 
 namespace DevServer {
@@ -22,6 +23,7 @@ struct SessionContext {
     const DevServerOptions& options;
     const DevRsaPublicKey* publicKey;  // null in plaintext mode
     std::mt19937& random;
+    DevServerStats& stats;
 };
 
 class DevSession {

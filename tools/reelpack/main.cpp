@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "key_generator.h"
 #include "pack_layout.h"
 #include "reelpack_options.h"
 #include "release_builder.h"
+#include "release_signer.h"
 
 namespace {
 
@@ -44,6 +47,9 @@ void Report(const Reelpack::Release& release, const Reelpack::ReelpackOptions& o
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == Reelpack::KeyGenerator::Command) {
+        return Reelpack::KeyGenerator::Run(std::vector<std::string>(argv + 2, argv + argc));
+    }
     std::string error;
     bool help = false;
     const std::optional<Reelpack::ReelpackOptions> options =
@@ -57,14 +63,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // The keys first: a key that cannot be used stops the run before anything is written.
+        const Reelpack::ReleaseSigner signer(options->signingKeys);
         const Reelpack::PackLayout layout = Reelpack::PackLayout::Load(options->layoutFile);
-        const Reelpack::Release release = Reelpack::ReleaseBuilder::Build(*options, layout);
+        Reelpack::Release release = Reelpack::ReleaseBuilder::Build(*options, layout);
+        if (!signer.Empty()) {
+            release.versionListSignature = signer.Sign(release.versionList);
+            release.packageVersionListSignature = signer.Sign(release.packageVersionList);
+        }
         for (const std::string& warning : release.warnings) {
             std::fprintf(stderr, "reelpack: warning: %s\n", warning.c_str());
         }
         Reelpack::ReleaseBuilder::Write(release, *options);
         if (!options->quiet) {
             Report(release, *options);
+            for (const std::string& publicKey : signer.PublicKeys()) {
+                std::printf("signed: every versionlist has a .sig beside it; public key %s\n",
+                            publicKey.c_str());
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "reelpack: %s\n", e.what());

@@ -28,7 +28,9 @@ bool IsAppVersion(const std::string& text) {
 const char* ReelpackOptions::Usage() {
     return R"(usage: reelpack --content DIR [--content DIR ...] --layout FILE --out DIR --res-version N
                 --app-version X.Y.Z [--server-code CODE] [--review-app-version X.Y.Z]
-                [--review-res-version N] [--review-server-code CODE] [--package DIR] [--quiet]
+                [--review-res-version N] [--review-server-code CODE] [--package DIR]
+                [--sign KEY ...] [--quiet]
+       reelpack keygen --out FILE
 
 Builds a resource release from content folders.
 
@@ -47,6 +49,9 @@ Builds a resource release from content folders.
   --review-server-code CODE its "ServerCode" (default: review)
   --package DIR             also writes the app package's part: DIR/Bundles/ with the manifest, the
                             bundles marked "packaged" and versionlist_N.txt, and DIR/res_version.txt
+  --sign KEY                signs every versionlist written with the Ed25519 private key in the PEM file
+                            KEY: the detached signature goes beside it as versionlist_N.txt.sig (64 raw
+                            bytes per key; give --sign once per key while moving to a new one)
   --quiet                   print nothing but errors
   -h, --help                this text
 
@@ -93,6 +98,8 @@ std::optional<ReelpackOptions> ReelpackOptions::Parse(int argc, char** argv, std
             options.layoutFile = value;
         } else if (flag == "--out") {
             options.outDir = value;
+        } else if (flag == "--sign") {
+            options.signingKeys.push_back(value);
         } else if (flag == "--package") {
             options.packageDir = value;
         } else if (flag == "--app-version") {

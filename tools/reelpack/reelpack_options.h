@@ -22,6 +22,9 @@ struct ReelpackOptions {
     int reviewResVersion = 0;      // 0: the release's resource version
     std::string reviewServerCode = "review";
     bool quiet = false;
+    // Private key files (--sign, repeatable): each versionlist gets a signature file with one signature
+    // per key.
+    std::vector<std::string> signingKeys;
 
     // Nothing, with the reason in `error`, for a bad command line; `help` is set for --help.
     static std::optional<ReelpackOptions> Parse(int argc, char** argv, std::string& error, bool& help);

@@ -17,6 +17,7 @@
 #include "platform/bundles/manifest.h"
 #include "platform/bundles/manifest_version.h"
 #include "platform/bundles/version_list.h"
+#include "platform/bundles/version_list_signature.h"
 #include "platform/crypto/md5.h"
 #include "platform/device/atomic_file.h"
 #include "platform/engine/object_template.h"
@@ -295,6 +296,10 @@ std::vector<std::string> ReleaseBuilder::Write(const Release& release, const Ree
     }
     put(cdn / release.manifestFile, bytesOf(release.manifestBytes));
     put(cdn / listName, release.versionList);
+    if (!release.versionListSignature.empty()) {
+        put(cdn / Platform::Bundles::VersionListSignature::FileNameFor(listName),
+            release.versionListSignature);
+    }
     put(cdn / "version.json", release.versionJson);
 
     if (!options.packageDir.empty()) {
@@ -307,6 +312,10 @@ std::vector<std::string> ReleaseBuilder::Write(const Release& release, const Ree
         }
         put(bundles / release.manifestFile, bytesOf(release.manifestBytes));
         put(bundles / listName, release.packageVersionList);
+        if (!release.packageVersionListSignature.empty()) {
+            put(bundles / Platform::Bundles::VersionListSignature::FileNameFor(listName),
+                release.packageVersionListSignature);
+        }
         put(package / "res_version.txt", std::to_string(options.resVersion) + "\n");
     }
     return written;

@@ -30,6 +30,9 @@ struct Release {
     std::string versionList;         // versionlist_N.txt of the CDN
     std::string packageVersionList;  // the app package's: the manifest and the packaged bundles
     std::string versionJson;
+    // The signature files of the two lists; empty: the release is not signed.
+    std::string versionListSignature;
+    std::string packageVersionListSignature;
     std::vector<std::string> warnings;
 };
 

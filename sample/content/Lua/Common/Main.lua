@@ -8,6 +8,7 @@ local frame = require("Common.Tools.frame")
 local net = require("Common.Tools.net")
 local compliance = require("Common.Tools.compliance")
 local services = require("Common.Tools.services")
+local bot = require("Common.Tools.bot")
 
 GameMain = {
     -- An option string as the server would send it, read at the start to show the parser.
@@ -150,7 +151,27 @@ local function RequestRebootOnce(frameCount)
     print(string.format("sample GameMain: reboot requested after %d frames", frameCount))
 end
 
+-- As a bot (see Common.Tools.bot) the game goes online at once and stays so; nothing else of the
+-- demonstration runs. Without a server address it idles.
+local function StartBot(rate)
+    event.AddListener(bot.Update)
+    print(string.format("sample GameMain: started as a bot, %g spin(s) a second", rate))
+    ShowHostInfo()
+    FinishUpdateScreen()
+    local address = os.getenv(net.AddressVariable)
+    if address == nil or address == "" then
+        print("sample GameMain: a bot without a game server (" .. net.AddressVariable .. ") idles")
+        return
+    end
+    bot.Start(rate, address)
+end
+
 function GameMain.Start()
+    local botRate = bot.Rate()
+    if botRate ~= nil then
+        StartBot(botRate)
+        return
+    end
     local json, header = ShowNativeModules()
     event.AddListener(RequestRebootOnce)
     event.AddListener(net.Update)
@@ -174,6 +195,7 @@ end
 
 function GameMain.OnApplicationQuit()
     net.Stop("the game quits")
+    bot.Stop("the game quits")
     print(string.format("sample GameMain: quit after %d frames", event.frame))
 end
 
