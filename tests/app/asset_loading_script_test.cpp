@@ -158,6 +158,33 @@ TEST_F(AssetLoadingScriptTest, AnAsynchronousLoadFinishesInALaterFrameWhileTheSc
     EXPECT_FALSE(ResManager::IsBusy());
 }
 
+// The rest of the resource manager, as scripts reach it: the manifest's records as copies, nil where nothing
+// was found, and its routines as loads the script polls.
+TEST_F(AssetLoadingScriptTest, ScriptsReadTheManifestsRecordsAndRunTheManagersRoutines) {
+    EXPECT_EQ(Eval(R"lua(
+        local b = RM.TryGetBundle('theme/readme.txt')
+        local same = RM.TryGetBundleByName(b.name)
+        return b.name .. ' ' .. tostring(#b.file == 34 and b.file:sub(-2) == '.u') .. ' ' .. tostring(b.size > 0) ..
+               ' ' .. tostring(same.hash == b.hash) .. ' ' .. tostring(RM.TryGetBundle('no/such')) .. ' ' ..
+               tostring(RM.TryGetBundleByName('nothing.u'))
+    )lua"),
+              "theme.u true true true nil nil");
+    EXPECT_EQ(Eval(R"lua(
+        local paths = zlua.to_table(RM.TryGetBundleLocalPaths('theme/readme.txt'))
+        return #paths .. ' ' .. tostring(paths[1]:find('%.u$') ~= nil) .. ' ' ..
+               tostring(RM.TryGetBundleLocalPaths('no/such')) .. ' ' ..
+               table.concat(zlua.to_table(RM.PreloadLuaBundleNames), ',') .. ' ' .. tostring(RM.TryAssembleManifest(true))
+    )lua"),
+              "1 true nil lua_core.u,lua_engine.u,lua_logic.u,lua_ui.u true");
+    Eval(
+        "Reload = RM.Initialize() function Tick() if Reload.isDone then return tostring(Reload:Succeeded()) "
+        ".. "
+        "' ' .. tostring(RM.Initialized) end end");
+    EXPECT_EQ(TickUntilAnswer(120), "true true") << "a running manager shuts down for half a second first";
+    EXPECT_EQ(Eval("local w = RM.Shutdown() w:Wait() return tostring(w:Succeeded()) .. ' ' .. w.error"),
+              "false a routine of the shell cannot be finished at once; poll isDone instead");
+}
+
 TEST_F(AssetLoadingScriptTest, LoadAllListsTheAssetsUnderADirectoryFilteredByKind) {
     Eval(R"lua(
         Everything = RM.LoadAllAssetAsync('theme')
