@@ -12,9 +12,10 @@
 namespace Platform::Rigs {
 namespace {
 
-// Frame deltas do not add up to round numbers exactly (sixty steps of 1/60 s fall short of one second by
-// a rounding error), so a time within this much of a boundary has reached it.
-constexpr double EPSILON = 1e-6;
+// Frame deltas do not add up to round numbers exactly (the engine's clock counts whole microseconds, so
+// thirty frames of 1/30 s fall 10 us short of a second), so a time within this much of a boundary has
+// reached it.
+constexpr double EPSILON = 1e-4;
 
 bool Usable(double value) {
     return std::isfinite(value) && value >= 0;

@@ -15,8 +15,9 @@
 namespace Platform::Splines {
 namespace {
 
-// Frame times do not add up to round numbers exactly; a walk within this much of an end has reached it.
-constexpr double EPSILON = 1e-6;
+// Frame times do not add up to round numbers exactly (the engine's clock counts whole microseconds); a
+// walk within this many seconds of an end has reached it.
+constexpr double EPSILON = 1e-4;
 // However short the path and long the frame, one frame raises the event at most this often.
 constexpr int MAX_COMPLETIONS_PER_FRAME = 100;
 
@@ -71,9 +72,10 @@ void SplineWalker::Walk(double seconds) {
         if (std::isnan(step) || step < 0) {
             step = 0;
         }
+        const double tolerance = std::isfinite(step) ? EPSILON * step / seconds : 0.0;
         while (step > 0 && walking_ && completions < MAX_COMPLETIONS_PER_FRAME) {
             const double room = forward_ ? 1 - t_ : t_;
-            if (step < room - EPSILON) {
+            if (step < room - tolerance) {
                 t_ += forward_ ? step : -step;
                 break;
             }

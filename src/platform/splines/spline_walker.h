@@ -1,9 +1,9 @@
 // What the two spline walkers share: a walker moves its object along a spline from `normalizedT` (0 the
 // start, 1 the end) every frame while it is enabled and walking, travels once, in loops or back and forth,
 // may turn along the path, and raises its path-completed event on the frame it reaches an end (exactly:
-// a walk that adds up to the end within a microsecond has reached it). Travelling once, it stops there
-// (IsWalking turns false) and raises the event once. A walker without a usable spline stays put and says
-// so once in the log. How far a frame takes it is its subclass's. Main thread only.
+// a walk that adds up to within a tenth of a millisecond of the end has reached it). Travelling once, it
+// stops there (IsWalking turns false) and raises the event once. A walker without a usable spline stays put
+// and says so once in the log. How far a frame takes it is its subclass's. Main thread only.
 #pragma once
 
 #include <memory>

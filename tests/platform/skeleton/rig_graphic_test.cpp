@@ -65,6 +65,20 @@ TEST_F(RigGraphicTest, PlaysItsStartingAnimationOnTheEngineClockWithItsTimeScale
     EXPECT_EQ(rig->AnimationState().GetCurrent(0)->AnimationName(), "walk");
 }
 
+TEST_F(RigGraphicTest, CompletionsLandOnTheirFrameThoughTheClockCountsWholeMicroseconds) {
+    // Thirty frames of 1/30 s are 999,990 us on the engine's clock, ten short of the one-second loop.
+    Scene("Engine.Rigs.RigGraphic",
+          R"("skeletonDataAsset": "hero", "startingAnimation": "walk", "startingLoop": true)");
+    auto* rig = GameObject::Find("Root/Hero")->GetComponent<RigGraphic>();
+    std::vector<int> completes;
+    int frame = 0;
+    rig->AnimationState().OnComplete().Add([&](const auto&) { completes.push_back(frame); });
+    for (frame = 1; frame <= 90; ++frame) {
+        engine->Step(1.0 / 30);
+    }
+    EXPECT_EQ(completes, (std::vector<int>{30, 60, 90}));
+}
+
 TEST_F(RigGraphicTest, AFrozenSkeletonHoldsItsPoseUntilUnfrozenOrUpdatedByHand) {
     Scene("Engine.Rigs.RigGraphic",
           R"("skeletonDataAsset": "hero", "startingAnimation": "walk", "freeze": true)");
