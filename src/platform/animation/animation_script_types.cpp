@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/animation_script_types.h"
+
 #include "platform/animation/animation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_builder.h"
@@ -105,6 +107,15 @@ const TypeInfo& Animation::StaticType() {
 
 const TypeInfo& Animation::GetTypeInfo() const {
     return StaticType();
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+std::vector<const TypeInfo*> AnimationScriptTypes() {
+    return {&Animation::StaticType(), &AnimationClip::StaticType(), &AnimationState::StaticType(),
+            &TypeOf<WrapMode>(), &TypeOf<PlayMode>()};
 }
 
 }  // namespace Platform

@@ -2,8 +2,11 @@
 // "Engine.CameraClearFlags", "Engine.ImageEffect").
 #include <vector>
 
+#include "platform/camera/camera_script_types.h"
+
 #include "platform/camera/camera.h"
 #include "platform/camera/image_effect.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/type_builder.h"
 
 namespace Platform {
@@ -43,6 +46,14 @@ const TypeInfo& ImageEffect::StaticType() {
 
 const TypeInfo& ImageEffect::GetTypeInfo() const {
     return StaticType();
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+std::vector<const TypeInfo*> CameraScriptTypes() {
+    return {&Camera::StaticType(), &TypeOf<CameraClearFlags>(), &TypeOf<LayerMask>()};
 }
 
 }  // namespace Platform

@@ -2,6 +2,8 @@
 // the lightning line and the captured-screen blur image.
 #include <vector>
 
+#include "platform/effects/effects_script_types.h"
+
 #include "platform/effects/captured_image_effect.h"
 #include "platform/effects/lightning_line.h"
 #include "platform/effects/particle_system.h"
@@ -207,6 +209,17 @@ const TypeInfo& CapturedImageEffect::StaticType() {
 
 const TypeInfo& CapturedImageEffect::GetTypeInfo() const {
     return StaticType();
+}
+
+}  // namespace Platform::Effects
+
+namespace Platform::Effects {
+
+std::vector<const TypeInfo*> EffectsScriptTypes() {
+    return {
+        &TrailRenderer::StaticType(),   &ParticleSystem::StaticType(), &ParticleSystemRenderer::StaticType(),
+        &TypeOf<ParticleBurst>(),       &TypeOf<ParticleShape>(),      &TypeOf<ParticleSimulationSpace>(),
+        &TypeOf<ParticleStopBehavior>()};
 }
 
 }  // namespace Platform::Effects

@@ -9,6 +9,7 @@
 #include "platform/skeleton/rig_graphic.h"
 #include "platform/skeleton/rig_multi_graphic.h"
 #include "platform/skeleton/rig_part_graphic.h"
+#include "platform/skeleton/rig_script_types.h"
 
 namespace Platform::Rigs {
 namespace {
@@ -106,6 +107,24 @@ const TypeInfo& RigBoneFollower::StaticType() {
 
 const TypeInfo& RigBoneFollower::GetTypeInfo() const {
     return StaticType();
+}
+
+}  // namespace Platform::Rigs
+
+namespace Platform::Rigs {
+
+std::vector<const TypeInfo*> RigScriptTypes() {
+    return {&RigGraphic::StaticType(),      &RigMultiGraphic::StaticType(),
+            &RigBoneFollower::StaticType(), &RigAnimationState::StaticType(),
+            &RigTrackEntry::StaticType(),   &RigSkeleton::StaticType(),
+            &RigData::StaticType(),         &TypeOf<RigEvent>(),
+            &TypeOf<RigEventType>(),        &TypeOf<RigEntryEvent>(),
+            &TypeOf<RigKeyedEvent>()};
+}
+
+std::vector<std::shared_ptr<const CallableSignature>> RigScriptCallables() {
+    return {ValueTraits<std::function<void(std::shared_ptr<RigTrackEntry>)>>::Type().signature,
+            ValueTraits<std::function<void(std::shared_ptr<RigTrackEntry>, RigEvent)>>::Type().signature};
 }
 
 }  // namespace Platform::Rigs

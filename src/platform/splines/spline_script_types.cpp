@@ -6,6 +6,7 @@
 #include "platform/splines/path_completed_event.h"
 #include "platform/splines/spline_enums.h"
 #include "platform/splines/spline_path.h"
+#include "platform/splines/spline_script_types.h"
 #include "platform/splines/spline_walker_by_speed.h"
 #include "platform/splines/spline_walker_by_time.h"
 
@@ -119,6 +120,15 @@ const TypeInfo& SplineWalkerByTime::StaticType() {
 
 const TypeInfo& SplineWalkerByTime::GetTypeInfo() const {
     return StaticType();
+}
+
+}  // namespace Platform::Splines
+
+namespace Platform::Splines {
+
+std::vector<const TypeInfo*> SplineScriptTypes() {
+    return {&TypeOf<SplineMode>(), &TypeOf<TravelMode>(), &TypeOf<LookAtMode>(), &TypeOf<UpdateMode>(),
+            &TypeOf<PathCompletedEvent>()};
 }
 
 }  // namespace Platform::Splines

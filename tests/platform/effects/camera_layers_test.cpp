@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/camera/image_effect.h"
 #include "platform/effects/effects_types.h"
+#include "platform/engine/layer_mask.h"
 #include "platform/engine/render_layers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_fixture.h"
@@ -65,6 +66,17 @@ TEST_F(CameraLayersTest, ObjectsCarryALayerFromCodeOrSceneFilesAndRefuseOnesOutO
     EXPECT_EQ(log.Count(LogType::Error, "Root: a layer is 0 to 31, not 32"), 1u);
     SceneManager::RegisterSceneText("Bad", R"({"name": "Bad", "objects": [{"name": "X", "layer": 40}]})");
     EXPECT_FALSE(engine->LoadSceneNow("Bad"));
+}
+
+TEST_F(CameraLayersTest, LayerMasksNameTheBuiltInLayersAndTheGamesOwn) {
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(LayerMask::NameToLayer("Nowhere"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer(""), -1);
+    EXPECT_FALSE(LayerMask::SetLayerName(5, "Mine"));
+    EXPECT_TRUE(LayerMask::SetLayerName(20, "Hidden"));
+    EXPECT_EQ(LayerMask::LayerToName(20), "Hidden");
+    EXPECT_EQ(LayerMask::LayerToName(32), "");
+    EXPECT_EQ(LayerMask::GetMask({"Default", "Hidden", "Nowhere"}), (1 << 0) | (1 << 20));
 }
 
 TEST_F(CameraLayersTest, CanvasesOnLayersThatNoCameraDrawsDrawNothing) {
