@@ -25,7 +25,11 @@ void CapturedImageEffect::SetDownsample(int factor) {
 }
 
 void CapturedImageEffect::Capture() {
+    capturing_ = true;
+    SetVerticesDirty();
     const Render::Framebuffer screen = ScreenCapture::Capture(RenderLayers::VisibleMask());
+    capturing_ = false;
+    SetVerticesDirty();
     Render::Framebuffer small = BoxBlur::Shrink(screen, downsample_);
     BoxBlur::Blur(small, blurRadius_, iterations_);
     auto bitmap = std::make_shared<const Render::Bitmap>(small.ToBitmap());
@@ -47,6 +51,14 @@ void CapturedImageEffect::Release() {
     captured_ = false;
     SetTexture(nullptr);
     Object::Destroy(texture);
+}
+
+void CapturedImageEffect::OnPopulateMesh(UI::VertexHelper& vh) {
+    if (capturing_ || !HasCapture()) {
+        vh.Clear();
+        return;
+    }
+    UI::RawImage::OnPopulateMesh(vh);
 }
 
 void CapturedImageEffect::OnEnable() {

@@ -2,8 +2,8 @@
 // renders the screen as the cameras draw it right now (ScreenCapture, the layers of the enabled cameras,
 // so objects moved to a layer no camera draws are left out), shrinks it by `downsample`, blurs it
 // `iterations` times by `blurRadius` pixels and shows the result stretched over its rectangle. Release
-// lets the picture go (also when the component is destroyed); a new capture replaces the old one. Main
-// thread only.
+// lets the picture go (also when the component is destroyed); a new capture replaces the old one. It
+// draws nothing while it has no capture, and leaves itself out of its own captures. Main thread only.
 #pragma once
 
 #include "platform/ui/raw_image.h"
@@ -32,7 +32,11 @@ class CapturedImageEffect : public UI::RawImage {
     void OnEnable() override;
     void OnDestroy() override;
 
+  protected:
+    void OnPopulateMesh(UI::VertexHelper& vh) override;
+
   private:
+    bool capturing_ = false;
     int blurRadius_ = 4;
     int iterations_ = 3;
     int downsample_ = 2;
