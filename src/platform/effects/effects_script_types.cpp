@@ -6,6 +6,8 @@
 
 #include "platform/effects/captured_image_effect.h"
 #include "platform/effects/lightning_line.h"
+#include "platform/effects/particle_graphic.h"
+#include "platform/effects/particle_size_follower.h"
 #include "platform/effects/particle_system.h"
 #include "platform/effects/particle_system_renderer.h"
 #include "platform/effects/trail_renderer.h"
@@ -165,6 +167,36 @@ const TypeInfo& TrailRenderer::StaticType() {
 }
 
 const TypeInfo& TrailRenderer::GetTypeInfo() const {
+    return StaticType();
+}
+
+const TypeInfo& ParticleGraphic::StaticType() {
+    using G = ParticleGraphic;
+    static const TypeInfo type = TypeBuilder<G>("Engine.UIParticles.ParticleGraphic")
+                                     .Base<UI::MaskableGraphic>()
+                                     .Creatable()
+                                     .SerializedProperty("scale", &G::Scale, &G::SetScale)
+                                     .Build();
+    return type;
+}
+
+const TypeInfo& ParticleGraphic::GetTypeInfo() const {
+    return StaticType();
+}
+
+const TypeInfo& ParticleSizeFollower::StaticType() {
+    using F = ParticleSizeFollower;
+    static const TypeInfo type =
+        TypeBuilder<F>("Engine.UIParticles.ParticleSizeFollower")
+            .Base<MonoBehaviour>()
+            .Creatable()
+            .SerializedProperty("referenceSize", &F::ReferenceSize, &F::SetReferenceSize)
+            .Method("Follow", &F::Follow)
+            .Build();
+    return type;
+}
+
+const TypeInfo& ParticleSizeFollower::GetTypeInfo() const {
     return StaticType();
 }
 

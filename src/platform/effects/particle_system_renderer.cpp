@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/effects/particle_graphic.h"
 #include "platform/effects/particle_system.h"
 #include "platform/effects/sorting_canvas.h"
 #include "platform/engine/game_object.h"
@@ -54,7 +55,8 @@ void ParticleSystemRenderer::OnPopulateMesh(UI::VertexHelper& vh) {
     vh.Clear();
     const ParticleSystem* system = GetComponent<ParticleSystem>();
     const GameObject* go = GetGameObject();
-    if (system == nullptr || go == nullptr) {
+    // A particle graphic above draws these particles already.
+    if (system == nullptr || go == nullptr || ParticleGraphic::DrawsFor(*go)) {
         return;
     }
     const bool world = system->Main().simulationSpace == ParticleSimulationSpace::World;

@@ -1,6 +1,7 @@
 // Draws the particles of the ParticleSystem on its object ("Engine.ParticleSystemRenderer"): each a square
 // of the particle's size, turned by its rotation, showing the texture (or a plain square without one) in
-// the particle's colour times the graphic's. Disabling it hides the particles while the system goes on.
+// the particle's colour times the graphic's. Disabling it hides the particles while the system goes on;
+// under a ParticleGraphic, that graphic draws them instead.
 // Inside a canvas it draws at its sorting order among the canvases (see SortingCanvas). Main thread only.
 #pragma once
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/effects/effects_types.h"
+#include "platform/effects/particle_graphic.h"
+#include "platform/effects/particle_size_follower.h"
 #include "platform/effects/particle_system.h"
 #include "platform/effects/particle_system_renderer.h"
 #include "platform/ui/ui_fixture.h"
@@ -14,6 +16,14 @@ namespace {
 
 using namespace UiTest;
 using namespace Platform::Effects;
+
+size_t DrawnVertices() {
+    size_t n = 0;
+    for (const DrawList* list : UiSystem::DrawLists()) {
+        n += list->vertices.size();
+    }
+    return n;
+}
 
 class ParticleSystemTest : public UiFixture {
   protected:
@@ -126,14 +136,6 @@ TEST_F(ParticleSystemTest, AFixedSeedGivesTheSameParticlesAndGravityPullsThemDow
     EXPECT_LT(a->Particles()[0].velocity.y, 5 * 0.91f - 4);
 }
 
-size_t DrawnVertices() {
-    size_t n = 0;
-    for (const DrawList* list : UiSystem::DrawLists()) {
-        n += list->vertices.size();
-    }
-    return n;
-}
-
 TEST_F(ParticleSystemTest, TheRendererDrawsAQuadPerParticleUnlessDisabled) {
     ParticleSystem* system = System(0, {{0, 3}});
     auto* renderer = system->GetComponent<ParticleSystemRenderer>();
@@ -150,6 +152,29 @@ TEST_F(ParticleSystemTest, TheRendererDrawsAQuadPerParticleUnlessDisabled) {
     renderer->SetEnabled(true);
     Frame();
     EXPECT_EQ(DrawnVertices(), 16u);
+}
+
+TEST_F(ParticleSystemTest, AParticleGraphicDrawsTheSystemsBelowItScaledInsteadOfTheirRenderers) {
+    GameObject* holder = Child(canvas->GetGameObject(), "Holder", {50, 50});
+    auto* graphic = holder->AddComponent<ParticleGraphic>();
+    holder->AddComponent<ParticleSizeFollower>()->SetReferenceSize({100, 200});
+    ParticleSystem* system = System(0, {{0, 2}});
+    system->GetGameObject()->SetParent(holder);
+    system->GetGameObject()->GetTransform()->SetLocalPosition({0, 0, 0});
+    system->Main().startSize = 10;
+    system->Main().startSpeed = 0;
+    Frame();
+    EXPECT_FLOAT_EQ(graphic->Scale(), 0.25f);  // the smaller ratio: 50 / 200
+    Frame();
+    EXPECT_EQ(DrawnVertices(), 8u);
+    EXPECT_TRUE(system->GetComponent<ParticleSystemRenderer>()->MeshVertices().empty());
+    const auto& v = graphic->MeshVertices();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_NEAR(v[2].position.x - v[0].position.x, 2.5f, 1e-4);  // size 10 at a quarter
+    system->GetComponent<ParticleSystemRenderer>()->SetEnabled(false);
+    system->Emit(1);
+    Frame();
+    EXPECT_EQ(DrawnVertices(), 0u);
 }
 
 TEST_F(ParticleSystemTest, WithChildrenReachesTheSystemsBelow) {
