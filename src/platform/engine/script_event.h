@@ -1,7 +1,8 @@
 // An event of a platform facility that both native code and scripts listen to (a walker's path completed,
 // an animation state's complete): native handlers by handle, script listeners by the callable they came
 // as (found again for removal by the script function they were made from). Every handler runs on its own:
-// one that throws is logged and the others still run. A handler may add or remove handlers while the
+// one that throws is logged and the others still run; a script listener that can never run again (its
+// script domain was replaced by a reboot) is dropped quietly. A handler may add or remove handlers while the
 // event runs; additions take part from the next raise, removals at once. Raising allocates nothing.
 // Main thread only.
 #pragma once
@@ -94,6 +95,10 @@ class ScriptEvent {
             // A copy of the pointer: a handler that adds another may move the entries while it runs.
             const std::shared_ptr<const Handler> call = entries_[i].call;
             if (!call) {
+                continue;
+            }
+            if (entries_[i].listener && !entries_[i].listener->IsLive()) {
+                Drop(entries_[i]);
                 continue;
             }
             try {
