@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/transform.h"
 #include "platform/splines/spline_path.h"
+#include "platform/splines/spline_types.h"
 #include "platform/splines/spline_walker_by_speed.h"
 #include "platform/splines/spline_walker_by_time.h"
 #include "support/engine_fixture.h"
@@ -167,6 +169,26 @@ TEST_F(SplineTest, PathsWithFewerThanTwoPointsHaveNoLengthAndWalkersOnThemStayPu
     EXPECT_EQ(log.Count(LogType::Warning, "0 point(s); a path needs two"), 1u);
     EXPECT_EQ(log.Count(LogType::Warning, "1 point(s); a path needs two"), 1u);
     EXPECT_EQ(log.Count(LogType::Warning, "its spline has no length; it stays where it is"), 2u);
+}
+
+TEST_F(SplineTest, SceneFilesDescribeSplinesWithAuthoredPointsAndWalkersThatReferToThem) {
+    RegisterSplineTypes();
+    SceneManager::RegisterSceneText("Path", R"({"name": "Path", "objects": [
+        {"name": "A", "children": [{"name": "Out", "components": []}]},
+        {"name": "B"},
+        {"name": "Spline", "components": [{"type": "Engine.Splines.SplinePath",
+            "fields": {"mode": "Linear", "points": [{"ref": "A"}, {"ref": "B"}]}}]},
+        {"name": "Walker", "components": [{"type": "Engine.Splines.SplineWalkerByTime",
+            "fields": {"spline": {"ref": "Spline"}, "travelTime": 0.5, "travelMode": "PingPong"}}]}]})");
+    ASSERT_TRUE(engine->LoadSceneNow("Path"));
+    GameObject::Find("B")->GetTransform()->SetPosition({0, 40, 0});
+    auto* walker = GameObject::Find("Walker")->GetComponent<SplineWalkerByTime>();
+    ASSERT_NE(walker, nullptr);
+    walker->OnPathCompleted().Add([this] { completed.push_back(frame); });
+    Frames(45);
+    EXPECT_EQ(completed, (std::vector<int>{30}));
+    ExpectNear(walker->GetGameObject()->GetTransform()->Position(), {0, 20, 0}, 0.01f);
+    EXPECT_FALSE(walker->IsGoingForward());
 }
 
 TEST_F(SplineTest, AListenerMayRemoveItselfAndAnotherWhileThePathCompletes) {
