@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "platform/camera/image_effect.h"
+#include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/render_layers.h"
@@ -113,7 +115,13 @@ bool Camera::RenderImage(const Render::Framebuffer& source, Render::Framebuffer&
     const Render::Framebuffer* input = &source;
     for (size_t i = 0; i < effects.size(); ++i) {
         Render::Framebuffer& output = i + 1 == effects.size() ? destination : between[i % 2];
-        effects[i]->OnRenderImage(*input, output);
+        // One failing effect is logged and passes its input on; the frame is still shown.
+        try {
+            effects[i]->OnRenderImage(*input, output);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+            output = *input;
+        }
         input = &output;
     }
     return true;

@@ -77,6 +77,7 @@ void RigGraphic::OnPopulateMesh(UI::VertexHelper& vh) {
     }
     mesh_.Collect(*skeleton, items_);
     Texture2D* texture = items_.empty() ? nullptr : items_.front().sprite->Texture();
+    // Collected just now: every sprite is alive.
     texture_.Reset(texture);
     for (const RigDrawItem& item : items_) {
         if (item.sprite->Texture() != texture) {

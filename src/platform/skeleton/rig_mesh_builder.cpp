@@ -46,15 +46,19 @@ void RigMeshBuilder::Collect(const RigSkeleton& skeleton, std::vector<RigDrawIte
             continue;
         }
         if (Sprite* sprite = SpriteFor(skeleton, static_cast<int>(i), *attachment)) {
-            out.push_back(RigDrawItem{static_cast<int>(i), attachment, sprite});
+            out.push_back(RigDrawItem{static_cast<int>(i), attachment, Ref<Sprite>(sprite)});
         }
     }
 }
 
 void RigMeshBuilder::AddQuad(const RigSkeleton& skeleton, const RigDrawItem& item, Color tint,
                              UI::VertexHelper& vh) {
+    const Sprite* sprite = item.sprite.Get();
+    if (sprite == nullptr) {
+        return;
+    }
     const RigImageAttachment& a = *item.attachment;
-    const Rect rect = item.sprite->TextureRect();
+    const Rect rect = sprite->TextureRect();
     const float width = (a.width > 0 ? a.width : rect.width) * a.scaleX;
     const float height = (a.height > 0 ? a.height : rect.height) * a.scaleY;
     const float radians = a.rotation * Mathf::DEG2RAD;
@@ -64,7 +68,7 @@ void RigMeshBuilder::AddQuad(const RigSkeleton& skeleton, const RigDrawItem& ite
         skeleton.WorldTransform(skeleton.Data().Slots()[static_cast<size_t>(item.slot)].bone);
     const Color color = tint * skeleton.GetColor() * skeleton.SlotColor(item.slot) * a.color;
     const Color32 c32 = Color32::FromColor(color);
-    const Vector4 uv = item.sprite->OuterUV();
+    const Vector4 uv = sprite->OuterUV();
     // Bottom left, top left, top right, bottom right, as the toolkit's quads go.
     const std::array<Vector2, 4> corners = {Vector2{-width / 2, -height / 2}, Vector2{-width / 2, height / 2},
                                             Vector2{width / 2, height / 2}, Vector2{width / 2, -height / 2}};

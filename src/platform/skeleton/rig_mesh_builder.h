@@ -16,17 +16,20 @@
 
 namespace Platform::Rigs {
 
+// One attachment to draw. The sprite is held weakly: a list kept from an earlier frame reads a destroyed
+// sprite as null.
 struct RigDrawItem {
     int slot = 0;
     const RigImageAttachment* attachment = nullptr;
-    Sprite* sprite = nullptr;
+    Ref<Sprite> sprite;
 };
 
 class RigMeshBuilder {
   public:
     // The attachments to draw, in slot order, with their sprites.
     void Collect(const RigSkeleton& skeleton, std::vector<RigDrawItem>& out);
-    // One quad for the item, in the skeleton's space (the component's local space).
+    // One quad for the item, in the skeleton's space (the component's local space); nothing once its sprite
+    // is gone.
     static void AddQuad(const RigSkeleton& skeleton, const RigDrawItem& item, Color tint,
                         UI::VertexHelper& vh);
     // Forgets the sprites found, as after the data or the assets change.

@@ -98,8 +98,8 @@ void RigMultiGraphic::Refresh() {
         mesh_.Collect(*skeleton, items_);
         for (size_t i = 0; i < items_.size(); ++i) {
             Texture2D* texture = items_[i].sprite->Texture();
-            if (runs_.empty() || runs_.back().texture != texture) {
-                runs_.push_back(Run{i, i + 1, texture});
+            if (runs_.empty() || runs_.back().texture.Get() != texture) {
+                runs_.push_back(Run{i, i + 1, Ref<Texture2D>(texture)});
             } else {
                 runs_.back().end = i + 1;
             }
@@ -129,7 +129,7 @@ Texture2D* RigMultiGraphic::PartTexture(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= runs_.size()) {
         return nullptr;
     }
-    return runs_[static_cast<size_t>(index)].texture;
+    return runs_[static_cast<size_t>(index)].texture.Get();
 }
 
 }  // namespace Platform::Rigs

@@ -49,7 +49,7 @@ class RigMultiGraphic : public MonoBehaviour {
     struct Run {
         size_t begin;
         size_t end;
-        Texture2D* texture;
+        Ref<Texture2D> texture;
     };
 
     std::string Owner() const;

@@ -1,6 +1,7 @@
 // Object layers and cameras: the layer of objects in code and in scene files, cameras' culling masks
 // deciding which canvases draw, captures with a mask of their own, and the render-image hook that image
 // effects post-process a frame through, camera by camera in depth order.
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,13 @@ class Redden final : public ImageEffect {
     }
     int amount = 10;
     int calls = 0;
+};
+
+class Broken final : public ImageEffect {
+  public:
+    void OnRenderImage(const Render::Framebuffer&, Render::Framebuffer&) override {
+        throw std::runtime_error("shader missing");
+    }
 };
 
 class CameraLayersTest : public UiFixture {
@@ -116,6 +124,10 @@ TEST_F(CameraLayersTest, ImageEffectsPostProcessTheFrameCameraByCameraInDepthOrd
     nearEffect->amount = 1;
     EXPECT_EQ(Camera::PostProcess(frame).Pixel(3, 1).r, 11);
     EXPECT_EQ(first->calls, 2);
+    // An effect that fails is logged and passes its input on.
+    far->GetGameObject()->AddComponent<Broken>();
+    EXPECT_EQ(Camera::PostProcess(frame).Pixel(3, 1).r, 11);
+    EXPECT_EQ(log.Count(LogType::Exception, "shader missing"), 1u);
     EXPECT_FLOAT_EQ(near->Aspect(), 800.0f / 600.0f);
     near->SetAspect(-2);
     EXPECT_FLOAT_EQ(near->Aspect(), 800.0f / 600.0f);
