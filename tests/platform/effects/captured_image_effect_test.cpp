@@ -6,6 +6,7 @@
 #include "platform/effects/box_blur.h"
 #include "platform/effects/captured_image_effect.h"
 #include "platform/effects/effects_types.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_fixture.h"
 
@@ -57,19 +58,19 @@ TEST_F(CapturedImageEffectTest, ShrinksByItsFactorAndReleasesTheTextureItMade) {
     popup->SetLayer(20);
     blur->Capture();
     popup->SetLayer(0);
-    Texture2D* texture = blur->Texture();
-    ASSERT_NE(texture, nullptr);
+    const Ref<Texture2D> texture(blur->Texture());
+    ASSERT_TRUE(texture);
     EXPECT_EQ(texture->Width(), 200);
     EXPECT_EQ(texture->Height(), 150);
     blur->Capture();  // a second capture replaces the first
     Frame();
-    EXPECT_TRUE(texture->IsDestroyed());
-    Texture2D* second = blur->Texture();
+    EXPECT_FALSE(texture);  // destroyed
+    const Ref<Texture2D> second(blur->Texture());
     blur->Release();
     EXPECT_FALSE(blur->HasCapture());
     EXPECT_EQ(blur->Texture(), nullptr);
     Frame();
-    EXPECT_TRUE(second->IsDestroyed());
+    EXPECT_FALSE(second);
 }
 
 TEST(BoxBlurTest, SpreadsAPointEvenlyAndKeepsFlatAreasAsTheyAre) {
