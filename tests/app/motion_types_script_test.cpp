@@ -21,9 +21,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_types.h"
 
-using namespace Platform;
+namespace MotionTypesScriptTests {
 
-namespace {
+using namespace Platform;
 
 constexpr const char* SKELETON = R"({"bones": [{"name": "root"}],
     "animations": {"wave": {"duration": 0.25, "events": [{"time": 0.1, "name": "beat"}]}},
@@ -139,4 +139,4 @@ TEST_F(MotionTypesScriptTest, TheManifestOffersTheFacilitiesAndHidesTheSplineCla
               "2 false");
 }
 
-}  // namespace
+}  // namespace MotionTypesScriptTests

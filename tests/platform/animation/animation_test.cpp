@@ -18,7 +18,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_fixture.h"
 
-namespace {
+namespace AnimationTests {
 
 using namespace UiTest;
 
@@ -200,4 +200,4 @@ TEST_F(AnimationTest, MissingClipsAndMalformedOnesAreLoggedAndChangeNothing) {
     }
 }
 
-}  // namespace
+}  // namespace AnimationTests

@@ -14,7 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_fixture.h"
 
-namespace {
+namespace CameraLayersTests {
 
 using namespace UiTest;
 
@@ -133,4 +133,4 @@ TEST_F(CameraLayersTest, ImageEffectsPostProcessTheFrameCameraByCameraInDepthOrd
     EXPECT_FLOAT_EQ(near->Aspect(), 800.0f / 600.0f);
 }
 
-}  // namespace
+}  // namespace CameraLayersTests

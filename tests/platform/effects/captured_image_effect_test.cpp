@@ -10,7 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_fixture.h"
 
-namespace {
+namespace CapturedImageEffectTests {
 
 using namespace UiTest;
 using Platform::Effects::BoxBlur;
@@ -89,4 +89,4 @@ TEST(BoxBlurTest, SpreadsAPointEvenlyAndKeepsFlatAreasAsTheyAre) {
     EXPECT_EQ(BoxBlur::Shrink(flat, 3).Width(), 3);
 }
 
-}  // namespace
+}  // namespace CapturedImageEffectTests

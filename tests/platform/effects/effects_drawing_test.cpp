@@ -17,7 +17,7 @@
 #include "platform/ui/ui_fixture.h"
 #include "support/golden_image.h"
 
-namespace {
+namespace EffectsDrawingTests {
 
 using namespace UiTest;
 using namespace Platform::Effects;
@@ -120,4 +120,4 @@ TEST_F(EffectsDrawingTest, ACapturedScreenIsShownBlurred) {
     EXPECT_TRUE(TestSupport::MatchesGolden(Paint(), "platform/effects/golden/blur.png"));
 }
 
-}  // namespace
+}  // namespace EffectsDrawingTests

@@ -9,7 +9,7 @@
 #include "platform/effects/lightning_line.h"
 #include "platform/ui/ui_fixture.h"
 
-namespace {
+namespace LightningLineTests {
 
 using namespace UiTest;
 using Platform::Effects::LightningLine;
@@ -62,4 +62,4 @@ TEST_F(LightningLineTest, TakesANewShapeEachIntervalAndTheSameSeedGivesTheSameSh
     EXPECT_EQ(a->Points(), held);
 }
 
-}  // namespace
+}  // namespace LightningLineTests

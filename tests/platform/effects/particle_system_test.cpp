@@ -12,7 +12,7 @@
 #include "platform/effects/particle_system_renderer.h"
 #include "platform/ui/ui_fixture.h"
 
-namespace {
+namespace ParticleSystemTests {
 
 using namespace UiTest;
 using namespace Platform::Effects;
@@ -190,4 +190,4 @@ TEST_F(ParticleSystemTest, WithChildrenReachesTheSystemsBelow) {
     EXPECT_TRUE(inner->IsPlaying());
 }
 
-}  // namespace
+}  // namespace ParticleSystemTests

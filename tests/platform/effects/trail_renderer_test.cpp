@@ -10,7 +10,7 @@
 #include "platform/engine/routine.h"
 #include "platform/ui/ui_fixture.h"
 
-namespace {
+namespace TrailRendererTests {
 
 using namespace UiTest;
 using Platform::Effects::TrailRenderer;
@@ -105,4 +105,4 @@ TEST_F(TrailRendererTest, ItsSortingOrderPlacesItAmongTheCanvases) {
     EXPECT_EQ(trail->SortingOrder(), 999);
 }
 
-}  // namespace
+}  // namespace TrailRendererTests

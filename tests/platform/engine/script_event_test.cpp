@@ -12,9 +12,9 @@
 #include "platform/engine/script_event.h"
 #include "support/log_capture.h"
 
-using namespace Platform;
+namespace ScriptEventTests {
 
-namespace {
+using namespace Platform;
 
 class Listener final : public Callable {
   public:
@@ -83,4 +83,4 @@ TEST(ScriptEventTest, ListenersOfAReplacedScriptDomainAreDroppedQuietly) {
     EXPECT_TRUE(log.Entries().empty());
 }
 
-}  // namespace
+}  // namespace ScriptEventTests

@@ -14,9 +14,9 @@
 #include "rig_test_data.h"
 #include "support/log_capture.h"
 
-using namespace Platform::Rigs;
+namespace RigAnimationStateTests {
 
-namespace {
+using namespace Platform::Rigs;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -223,4 +223,4 @@ TEST_F(RigAnimationStateTest, HigherTracksLayTheirKeyedPropertiesOverLowerOnes) 
     EXPECT_NEAR(skeleton.BonePoses()[1].y, 15, 1e-4);          // jump half way, untouched by wave
 }
 
-}  // namespace
+}  // namespace RigAnimationStateTests

@@ -10,10 +10,10 @@
 #include "rig_test_data.h"
 #include "support/log_capture.h"
 
+namespace RigDataTests {
+
 using namespace Platform::Rigs;
 using Platform::LogType;
-
-namespace {
 
 TEST(RigDataTest, ReadsTheSetupPoseSkinsEventsDurationsAndMixes) {
     const auto data = RigTests::Data();
@@ -129,4 +129,4 @@ TEST(RigDataTest, LeavesOutTimelinesOfMissingBonesOrSlotsAndUndefinedEventsWithA
     EXPECT_TRUE(data->FindAnimation("x")->Events().empty());
 }
 
-}  // namespace
+}  // namespace RigDataTests

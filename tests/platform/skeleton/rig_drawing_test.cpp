@@ -12,7 +12,7 @@
 #include "platform/ui/ui_fixture.h"
 #include "support/golden_image.h"
 
-namespace {
+namespace RigDrawingTests {
 
 using namespace UiTest;
 using namespace Platform::Rigs;
@@ -80,4 +80,4 @@ TEST_F(RigDrawingTest, AChainOfBonesDrawsItsImagesPosedByTheAnimation) {
                                            "platform/skeleton/golden/bend.png"));
 }
 
-}  // namespace
+}  // namespace RigDrawingTests

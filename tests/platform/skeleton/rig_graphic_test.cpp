@@ -17,7 +17,7 @@
 #include "platform/ui/ui_fixture.h"
 #include "rig_test_data.h"
 
-namespace {
+namespace RigGraphicTests {
 
 using namespace UiTest;
 using namespace Platform::Rigs;
@@ -205,4 +205,4 @@ TEST_F(RigGraphicTest, ABoneFollowerStaysOnItsBone) {
     EXPECT_EQ(log.Count(LogType::Warning, "has no bone 'tail'"), 1u);
 }
 
-}  // namespace
+}  // namespace RigGraphicTests

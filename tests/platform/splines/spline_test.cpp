@@ -15,7 +15,7 @@
 #include "platform/splines/spline_walker_by_time.h"
 #include "support/engine_fixture.h"
 
-namespace {
+namespace SplineTests {
 
 using namespace Platform;
 using namespace Platform::Splines;
@@ -209,4 +209,4 @@ TEST_F(SplineTest, AListenerMayRemoveItselfAndAnotherWhileThePathCompletes) {
     EXPECT_EQ(completed, (std::vector<int>{1, 2}));
 }
 
-}  // namespace
+}  // namespace SplineTests
