@@ -6,8 +6,12 @@
 #include "boot/my_game_manager.h"
 #include "lua_bridge/binding/zlua_binding.h"
 #include "network/network_manager.h"
+#include "platform/animation/animation_types.h"
 #include "platform/audio/play_audio.h"
+#include "platform/effects/effects_types.h"
 #include "platform/engine/type_info.h"
+#include "platform/skeleton/rig_types.h"
+#include "platform/splines/spline_types.h"
 #include "services/push_notification_manager.h"
 #include "services/signin_sample_script.h"
 #include "update/ui_update.h"
@@ -17,6 +21,11 @@ namespace Framework {
 
 void RegisterShellTypes() {
     RegisterBootSceneTypes();
+    // The motion and effect facilities that scene files and templates carry.
+    Platform::RegisterAnimationTypes();
+    Platform::Rigs::RegisterRigTypes();
+    Platform::Splines::RegisterSplineTypes();
+    Platform::Effects::RegisterEffectsTypes();
     Platform::TypeRegistry::Register(HideInReview::StaticType());
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());

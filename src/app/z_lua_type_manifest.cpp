@@ -22,6 +22,7 @@
 #include "network/vpn_script_type.h"
 #include "network/vx_tcp_network_script_type.h"
 #include "network/web_tcp_network_script_type.h"
+#include "platform/animation/animation_script_types.h"
 #include "platform/audio/audio_manager.h"
 #include "platform/audio/play_audio.h"
 #include "platform/bundles/asset_bundle_load_script_type.h"
@@ -31,11 +32,15 @@
 #include "platform/bundles/asset_script_type.h"
 #include "platform/bundles/bundle_request_script_type.h"
 #include "platform/bundles/load_operation_script_type.h"
+#include "platform/camera/camera_script_types.h"
+#include "platform/effects/effects_script_types.h"
 #include "platform/engine/engine_script_types.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
+#include "platform/skeleton/rig_script_types.h"
+#include "platform/splines/spline_script_types.h"
 #include "platform/ui/button_clicked_event_script_type.h"
 #include "platform/ui/ui_script_types.h"
 #include "resources/res_manager_script_type.h"
@@ -262,11 +267,25 @@ std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
     for (const Platform::TypeInfo* type : Platform::UI::UiScriptTypes()) {
         AddOnce(types, type);
     }
+    // Clip animation, cameras with layer masks, trails and particle systems: engine facilities too.
+    for (const auto& list : {Platform::AnimationScriptTypes(), Platform::CameraScriptTypes(),
+                             Platform::Effects::EffectsScriptTypes()}) {
+        for (const Platform::TypeInfo* type : list) {
+            AddOnce(types, type);
+        }
+    }
     for (Getter getter : kRuntimeTypes) {
         AddOnce(types, &getter());
     }
     for (Getter getter : kPackageTypes) {
         AddOnce(types, &getter());
+    }
+    // The skeletal-animation runtime, and the spline package's enumerations with the path-completed event
+    // that the shell's components hand out.
+    for (const auto& list : {Platform::Rigs::RigScriptTypes(), Platform::Splines::SplineScriptTypes()}) {
+        for (const Platform::TypeInfo* type : list) {
+            AddOnce(types, type);
+        }
     }
     return types;
 }
@@ -361,6 +380,9 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeM
         std::vector<std::shared_ptr<const Platform::CallableSignature>> more =
             Platform::EngineScriptCallables();
         for (auto& signature : Platform::UI::UiScriptCallables()) {
+            more.push_back(std::move(signature));
+        }
+        for (auto& signature : Platform::Rigs::RigScriptCallables()) {
             more.push_back(std::move(signature));
         }
         for (const auto& signature : more) {

@@ -328,6 +328,8 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
                            "System.Action`1[Facebook.AppLinkResult]",
                            "System.Action`1[Engine.Notifications.PendingNotification]",
                            "System.Action`1[Engine.Vector2]",
+                           "System.Action`1[Engine.Rigs.RigTrackEntry]",
+                           "System.Action`2[Engine.Rigs.RigTrackEntry,Engine.Rigs.RigEvent]",
                        }));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Func`1[System.Boolean]"));

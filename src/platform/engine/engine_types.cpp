@@ -112,6 +112,7 @@ const TypeInfo& GameObject::StaticType() {
             .Base<Object>()
             .Property("activeSelf", &GameObject::ActiveSelf, &GameObject::SetActive)
             .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
+            .Property("layer", &GameObject::Layer, &GameObject::SetLayer)
             .Property("transform", [](const GameObject& go) { return Ref<Transform>(go.GetTransform()); })
             .Constructor([](std::string name) { return Ref<GameObject>(GameObject::Create(name)); })
             .Defaults({std::string("New Game Object")})

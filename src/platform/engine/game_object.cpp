@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "base/exceptions.h"
 #include "platform/engine/component.h"
+#include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/render_layers.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_info.h"
@@ -130,6 +134,18 @@ bool GameObject::ActiveInHierarchy() const {
         }
     }
     return true;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer >= RenderLayers::LAYER_COUNT) {
+        Debug::LogError(
+            fmt::format("{}: a layer is 0 to {}, not {}", Path(), RenderLayers::LAYER_COUNT - 1, layer));
+        return;
+    }
+    if (layer_ != layer) {
+        layer_ = layer;
+        RenderLayers::NoteChange();
+    }
 }
 
 void GameObject::SetActive(bool active) {

@@ -41,6 +41,11 @@ class GameObject final : public Object {
     void SetHostOnly() { hostOnly_ = true; }
     bool IsHostOnly() const { return hostOnly_; }
 
+    // The object's layer, 0 to 31: which cameras draw it (see RenderLayers). Not passed on to children.
+    // A layer outside that range is refused with a log line.
+    int Layer() const { return layer_; }
+    void SetLayer(int layer);
+
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
@@ -147,6 +152,7 @@ class GameObject final : public Object {
 
     bool activeSelf_ = true;
     bool hostOnly_ = false;
+    int layer_ = 0;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;

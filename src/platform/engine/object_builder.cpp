@@ -10,6 +10,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_layers.h"
 #include "platform/engine/type_info.h"
 #include "platform/json/json_reader.h"
 
@@ -49,7 +50,8 @@ class ObjectTreeBuilder {
             throw BuildError{place, "an object description must be a JSON object"};
         }
         for (const auto& [key, value] : node.items()) {
-            if (key != "name" && key != "active" && key != "components" && key != "children") {
+            if (key != "name" && key != "active" && key != "layer" && key != "components" &&
+                key != "children") {
                 throw BuildError{place + "/" + key, "unknown key '" + key + "'"};
             }
         }
@@ -63,6 +65,13 @@ class ObjectTreeBuilder {
                 throw BuildError{place + "/active", "expected true or false"};
             }
             go->activeSelf_ = active->get<bool>();
+        }
+        if (const auto layer = node.find("layer"); layer != node.end()) {
+            if (!layer->is_number_integer() || layer->get<int64_t>() < 0 ||
+                layer->get<int64_t>() >= RenderLayers::LAYER_COUNT) {
+                throw BuildError{place + "/layer", "expected a layer from 0 to 31"};
+            }
+            go->layer_ = layer->get<int>();
         }
         if (const auto components = node.find("components"); components != node.end()) {
             if (!components->is_array()) {

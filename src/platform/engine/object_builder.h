@@ -13,7 +13,7 @@
 // from the top of the same document, whose first segment names a root object) or null, and an asset
 // (texture, sprite, material) by its name ("bar_fill"); a name that no asset has is logged with the object
 // and leaves the field empty.
-// "active" and "enabled" default to true; any other key is refused.
+// "active" and "enabled" default to true, "layer" (0 to 31) to 0; any other key is refused.
 #pragma once
 
 #include <memory>

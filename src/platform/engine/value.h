@@ -42,6 +42,9 @@ class Callable {
     // True when both call the same target, as two crossings of one script function do: how a listener
     // added through one crossing is found again through another. By default only the same callable.
     virtual bool SameTarget(const Callable& other) const { return this == &other; }
+    // False once the callable can never run again (a script function of a domain that a reboot replaced),
+    // so that an event may drop it quietly instead of failing on every raise.
+    virtual bool IsLive() const { return true; }
 };
 
 // Short name of the value's alternative, for error messages ("number", "text", ...).

@@ -7,6 +7,7 @@
 
 #include "platform/engine/debug.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/render_layers.h"
 #include "platform/engine/screen_metrics.h"
 #include "platform/engine/type_builder.h"
 #include "platform/ui/canvas_group.h"
@@ -264,7 +265,9 @@ void Canvas::Build() {
     entries_.clear();
     drawList_.sortingOrder = m_SortingOrder;
     ++drawList_.version;
-    if (const GameObject* go = GetGameObject(); go != nullptr && IsActive()) {
+    // A canvas on a layer that no camera draws draws nothing, children and all.
+    if (const GameObject* go = GetGameObject();
+        go != nullptr && IsActive() && RenderLayers::IsVisible(go->Layer())) {
         Walk(*go, ParentWorld(), InheritedState());
     }
     builtStamp_ = UiSystem::ChangeStamp();
@@ -319,7 +322,7 @@ void Canvas::Walk(const GameObject& node, const Affine& parent, WalkState state)
                 state.clipped = true;
             }
         } else if (auto* canvas = dynamic_cast<Canvas*>(behaviour)) {
-            if (canvas != this && canvas->OverrideSorting()) {
+            if (canvas != this && (canvas->OverrideSorting() || !RenderLayers::IsVisible(node.Layer()))) {
                 return;
             }
         } else if (auto* effect = dynamic_cast<UIEffect*>(behaviour)) {

@@ -5,7 +5,8 @@
 // rectangle and is drawn where its transform puts it, one world unit a pixel. A nested canvas is part of
 // its parent's list unless it overrides the sorting, when it draws as a list of its own (still faded and
 // shielded by the canvas groups above it; masks above it do not clip it). Lists draw in sorting order
-// (then in the order the canvases were enabled). Main thread only.
+// (then in the order the canvases were enabled). A canvas whose object is on a layer that no camera draws
+// (platform/engine/render_layers.h) draws nothing, and nothing below it. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/render_layers.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -76,6 +77,7 @@ void UiSystem::EnsureInstalled() {
     Engine::InputPhase().Add([] { RunInputPhase(); });
     Engine::RenderPhase().Add([] { RunRenderPhase(); });
     Engine::Stopped().Add([] { Reset(); });
+    RenderLayers::Changed().Add([] { NoteChange(); });
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {

@@ -135,6 +135,10 @@ bool ScriptCallable::BelongsTo(lua_State* L) const {
     return LiveDomainOf(L, id) && id == domainId_;
 }
 
+bool ScriptCallable::IsLive() const {
+    return ZLuaNative::HasDomain() && ZLuaNative::Domain().Id() == domainId_;
+}
+
 Platform::Value ScriptCallable::Invoke(std::span<const Platform::Value> args) {
     LuaMainThread::EnsureMainThread();
     if (!ZLuaNative::HasDomain() || ZLuaNative::Domain().Id() != domainId_) {

@@ -35,6 +35,8 @@ class ScriptCallable final : public Platform::Callable {
     Platform::Value Invoke(std::span<const Platform::Value> args) override;
     // The same function of the same domain.
     bool SameTarget(const Platform::Callable& other) const override;
+    // False once its domain was reset.
+    bool IsLive() const override;
 
     // True when `L` is a thread of the live domain that made this callable.
     bool BelongsTo(lua_State* L) const;
