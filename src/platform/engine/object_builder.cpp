@@ -264,7 +264,11 @@ class ObjectTreeBuilder {
             throw BuildError{place, fmt::format("expected {} as an object or an array, got {}",
                                                 info->fullName, value.type_name())};
         }
-        for (const auto& [key, item] : value.items()) {
+        for (const auto& entry : value.items()) {
+            // A named copy: lambdas may not capture structured bindings before C++20's fix lands
+            // in every compiler this builds with.
+            const std::string& key = entry.key();
+            const auto& item = entry.value();
             const auto found = std::find_if(fields.begin(), fields.end(),
                                             [&key](const MemberInfo* m) { return m->name == key; });
             if (found == fields.end()) {
