@@ -263,7 +263,7 @@ void Canvas::Build() {
     drawList_.Clear();
     entries_.clear();
     drawList_.sortingOrder = m_SortingOrder;
-    ++drawList_.version;
+    drawList_.version = DrawList::NextVersion();
     if (const GameObject* go = GetGameObject(); go != nullptr && IsActive()) {
         Walk(*go, ParentWorld(), InheritedState());
     }

@@ -18,6 +18,16 @@ int ClampSize(int size) {
     return std::clamp(size, 0, TextGraphic::MAX_FONT_SIZE);
 }
 
+std::vector<TextGraphic*>& EnabledTexts() {
+    static std::vector<TextGraphic*> texts;
+    return texts;
+}
+
+uint64_t& Rebuilds() {
+    static uint64_t rebuilds = 0;
+    return rebuilds;
+}
+
 }  // namespace
 
 std::string TextGraphic::Describe() const {
@@ -191,6 +201,27 @@ float TextGraphic::PreferredHeight() const {
     preferredHeight_ = layout.PreferredHeight(m_Text, settings);
     preferredValid_ = true;
     return preferredHeight_;
+}
+
+void TextGraphic::OnEnable() {
+    EnabledTexts().push_back(this);
+    Graphic::OnEnable();
+}
+
+void TextGraphic::OnDisable() {
+    std::erase(EnabledTexts(), this);
+    Graphic::OnDisable();
+}
+
+uint64_t TextGraphic::RebuildGeneration() {
+    return Rebuilds();
+}
+
+void TextGraphic::RebuildAll() {
+    ++Rebuilds();
+    for (TextGraphic* text : EnabledTexts()) {
+        text->SetVerticesDirty();
+    }
 }
 
 void TextGraphic::OnRectTransformDimensionsChange() {

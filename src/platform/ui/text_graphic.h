@@ -4,6 +4,7 @@
 // that sets "the text of an element" looks for either. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,14 @@ class TextGraphic : public MaskableGraphic {
 
     std::shared_ptr<const Render::Bitmap> MainTexture() const override { return layout_.atlas; }
     void OnRectTransformDimensionsChange() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Lays every enabled text out again: the text layout's glyph texture moved, so the UVs of the meshes
+    // built before no longer hold.
+    static void RebuildAll();
+    // Rises at every RebuildAll, so that others who keep layouts (the immediate-mode GUI) can tell.
+    static uint64_t RebuildGeneration();
 
   protected:
     void OnPopulateMesh(VertexHelper& vh) override;
