@@ -1,0 +1,45 @@
+#include "platform/display/picture_decoder.h"
+
+#include <memory>
+
+#include "platform/render/image_codec.h"
+
+namespace Platform::Display {
+namespace {
+
+ImageDecodeStatus StatusOf(Render::ImageFailure failure) {
+    switch (failure) {
+        case Render::ImageFailure::None:
+            return ImageDecodeStatus::Ok;
+        case Render::ImageFailure::Empty:
+            return ImageDecodeStatus::Empty;
+        case Render::ImageFailure::UnknownFormat:
+            return ImageDecodeStatus::Unsupported;
+        case Render::ImageFailure::TooLarge:
+            return ImageDecodeStatus::TooLarge;
+        default:
+            return ImageDecodeStatus::Corrupt;
+    }
+}
+
+}  // namespace
+
+void PictureDecoder::Install() {
+    Texture2D::SetDecoder(&PictureDecoder::Decode);
+}
+
+ImageDecodeResult PictureDecoder::Decode(std::span<const uint8_t> encoded) {
+    Render::ImageLimits limits;
+    limits.maxSide = Texture2D::MAX_SIZE;
+    Render::ImageResult<Render::Bitmap> decoded = Render::ImageCodec::Decode(encoded, "picture", limits);
+    ImageDecodeResult result;
+    result.status = StatusOf(decoded.failure);
+    if (decoded) {
+        result.bitmap = std::make_shared<const Render::Bitmap>(std::move(decoded.value));
+    } else {
+        result.detail = decoded.message;
+    }
+    return result;
+}
+
+}  // namespace Platform::Display
