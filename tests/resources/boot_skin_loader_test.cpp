@@ -12,6 +12,7 @@
 #include "resources/boot_skin_loader.h"
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
+#include "support/scene_pictures.h"
 #include "support/test_paths.h"
 
 using Framework::BootBackground;
@@ -45,6 +46,7 @@ class BootSkinLoaderTest : public ResTest::ResManagerTest {
         Framework::BootSkinLoader::Install();
     }
     BootBackground* LoadBoot() {
+        TestSupport::RegisterScenePictures(SampleDir() / "package" / "Scenes" / "Boot.json");
         EXPECT_TRUE(engine->LoadSceneNow("Boot"));
         for (int i = 0; i < 10; ++i) {
             Frame();

@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text.h"
+#include "support/scene_pictures.h"
 #include "support/temp_dir.h"
 #include "update/ui_update.h"
 #include "update/ui_update_tips.h"
@@ -25,6 +26,8 @@ namespace {
 class BootSceneTest : public UpdateTests::BootScreenTest {};
 
 TEST_F(BootSceneTest, SampleSceneLoadsCleanlyAsTheBootScene) {
+    // Its pictures come from the bundles, which this engine does not have.
+    TestSupport::RegisterScenePictures(UpdateTests::SamplePackage() / "Scenes" / "Boot.json");
     const std::string text = TestSupport::ReadFile(UpdateTests::SamplePackage() / "Scenes" / "Boot.json");
     const BuildResult built = ObjectBuilder::BuildScene(text, "Boot.json");
     EXPECT_EQ(built.error, "");
