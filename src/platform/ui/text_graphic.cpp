@@ -229,17 +229,15 @@ void TextGraphic::OnRectTransformDimensionsChange() {
     Graphic::OnRectTransformDimensionsChange();
 }
 
-void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
-    const RectTransform* rect = GetRectTransform();
-    if (rect == nullptr) {
-        return;
-    }
-    ITextLayout& layout = TextLayout::Current();
+void TextGraphic::CheckFont(ITextLayout& layout) {
     if (!m_Font.empty() && !fontWarned_ && !layout.Font(m_Font).found) {
         fontWarned_ = true;
         Debug::LogWarning(fmt::format("{} '{}': no font named '{}'; the default font is used",
                                       GetTypeInfo().Name(), Describe(), m_Font));
     }
+}
+
+std::string_view TextGraphic::ShownText() {
     std::string_view shown = m_Text;
     if (shown.size() > MAX_CHARACTERS) {
         shown = Utf8::Prefix(shown, MAX_CHARACTERS);
@@ -250,7 +248,17 @@ void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
                             GetTypeInfo().Name(), Describe(), MAX_CHARACTERS, m_Text.size()));
         }
     }
-    layout.Populate(shown, GetGenerationSettings(rect->GetRect().Size()), layout_);
+    return shown;
+}
+
+void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
+    const RectTransform* rect = GetRectTransform();
+    if (rect == nullptr) {
+        return;
+    }
+    ITextLayout& layout = TextLayout::Current();
+    CheckFont(layout);
+    layout.Populate(ShownText(), GetGenerationSettings(rect->GetRect().Size()), layout_);
     const std::vector<UIVertex>& vertices = layout_.vertices;
     for (size_t i = 0; i + 3 < vertices.size(); i += 4) {
         vh.AddUIVertexQuad(std::span<const UIVertex>(vertices.data() + i, 4));

@@ -78,6 +78,12 @@ class TextGraphic : public MaskableGraphic {
     void OnPopulateMesh(VertexHelper& vh) override;
     void Changed();
     std::string Describe() const;
+    // The text as far as it is laid out (MAX_CHARACTERS, with a log line the first time it is cut).
+    std::string_view ShownText();
+    // Warns once when the font is not known, so that the default one is used.
+    void CheckFont(ITextLayout& layout);
+    // The layout the mesh was last built from; texts that lay themselves out fill it.
+    TextLayoutResult& MutableLayout() { return layout_; }
 
   private:
     std::string m_Text;
