@@ -110,20 +110,29 @@ void FrameRenderer::Restructure(std::span<const UI::DrawList* const> lists) {
     if (same) {
         return;
     }
-    // What was drawn where something else may be drawn now, or nothing.
-    for (const Layer& layer : layers_) {
-        AddAllMarks(layer.marks);
-    }
     std::vector<Layer> next(lists.size());
+    std::vector<size_t> kept;  // where the layers that stay were, in their new order
     for (size_t i = 0; i < lists.size(); ++i) {
         const auto found = std::find_if(layers_.begin(), layers_.end(),
                                         [&](const Layer& layer) { return layer.source == lists[i]; });
-        if (found != layers_.end()) {
-            next[i] = std::move(*found);
-            found->source = nullptr;
-        } else {
+        if (found == layers_.end()) {
             next[i].source = lists[i];
             next[i].version = std::numeric_limits<uint64_t>::max();
+            continue;
+        }
+        kept.push_back(static_cast<size_t>(found - layers_.begin()));
+        next[i] = std::move(*found);
+        found->source = nullptr;
+    }
+    // What a removed list drew is painted away; layers that stay but swapped places paint where they are.
+    for (const Layer& layer : layers_) {
+        if (layer.source != nullptr) {
+            AddAllMarks(layer.marks);
+        }
+    }
+    if (!std::is_sorted(kept.begin(), kept.end())) {
+        for (const Layer& layer : next) {
+            AddAllMarks(layer.marks);
         }
     }
     layers_ = std::move(next);
