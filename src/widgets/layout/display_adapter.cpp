@@ -151,6 +151,9 @@ void DisplayAdapter::ResetResolution() {
     Framework::Logger::Log("ResetResolution  get screen width " + std::to_string(width) +
                            " height: " + std::to_string(height));
     s->SetReferenceResolution(portraitMode ? Platform::Vector2{720, 1280} : Platform::Vector2{1280, 720});
+    // At once, so that the canvas scale the signal reads is the new reference's (the scaler would take
+    // it up only in the next render phase, after the first signal has gone).
+    s->Handle();
     // A screen without a side has no aspect: the last coefficient holds.
     if (width <= 0 || height <= 0) {
         return;

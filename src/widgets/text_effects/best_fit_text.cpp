@@ -64,10 +64,14 @@ float BestFitText::FitBitmap(std::string_view text, int nativeSize, Platform::Ve
             lo = mid;
         }
     } while (hi != lo);
-    // The size found, or the minimum when nothing fits.
+    // The size found, or the minimum when nothing fits, shown then beyond the rectangle rather than cut.
     const float scale = native / static_cast<float>(hi);
     fittedSize_ = hi;
-    Platform::UI::TextLayout::Current().Populate(text, BitmapSettings(size, scale), MutableLayout());
+    TextGenerationSettings settings = BitmapSettings(size, scale);
+    if (HeightAt(text, scale, size.x) > size.y) {
+        settings.verticalOverflow = Platform::UI::VerticalWrapMode::Overflow;
+    }
+    Platform::UI::TextLayout::Current().Populate(text, settings, MutableLayout());
     return scale;
 }
 

@@ -3,7 +3,7 @@
 // rectangle's height, and shows the bitmap glyphs scaled to it. Dynamic fonts take the largest size at
 // which every character is shown. A minimum below 1 counts as 1 and a maximum below the minimum as the
 // minimum; a bitmap font of no size is laid out without best fit; when not even the minimum fits, the
-// minimum is shown. Main thread only.
+// minimum is shown, reaching beyond the rectangle. Main thread only.
 #pragma once
 
 #include <string_view>
