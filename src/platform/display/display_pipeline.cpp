@@ -121,6 +121,7 @@ void DisplayPipeline::Present(int64_t frame, bool painted) {
     const double start = Now();
     bool presented = false;
     if (window_ != nullptr && (painted || frame - lastPresentFrame_ >= PRESENT_AT_LEAST_EVERY)) {
+        FollowScreen();
         if (!window_->Present(renderer_.Frame())) {
             Debug::LogError("Window: the frame cannot be shown: " + window_->LastError());
         }
@@ -135,6 +136,19 @@ void DisplayPipeline::Present(int64_t frame, bool painted) {
     if (presented) {
         ++timing_.framesPresented;
         timing_.presentSeconds += Now() - start;
+    }
+}
+
+// The window is the phone's screen: it turns when the screen turns (or is resized).
+void DisplayPipeline::FollowScreen() {
+    const Render::Framebuffer& frame = renderer_.Frame();
+    if (frame.Width() == window_->WindowWidth() && frame.Height() == window_->WindowHeight()) {
+        return;
+    }
+    if (!window_->Resize(frame.Width(), frame.Height()) && !resizeLogged_) {
+        resizeLogged_ = true;
+        Debug::LogWarning("Window: cannot follow the screen's size, the frame is shown scaled: " +
+                          window_->LastError());
     }
 }
 

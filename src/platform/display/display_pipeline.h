@@ -68,6 +68,7 @@ class DisplayPipeline {
     void Present(int64_t frame, bool painted);
     void WriteScreenshots();
     void PollWindow();
+    void FollowScreen();
 
     std::shared_ptr<FontLibrary> fonts_;
     std::shared_ptr<FontTextLayout> textLayout_;
@@ -80,6 +81,7 @@ class DisplayPipeline {
     EventHandle renderHandle_ = 0;
     EventHandle stoppedHandle_ = 0;
     int64_t lastPresentFrame_ = 0;
+    bool resizeLogged_ = false;
     Timing timing_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/display/picture_decoder.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/render/image_codec.h"
 
@@ -31,13 +33,17 @@ void PictureDecoder::Install() {
 ImageDecodeResult PictureDecoder::Decode(std::span<const uint8_t> encoded) {
     Render::ImageLimits limits;
     limits.maxSide = Texture2D::MAX_SIZE;
-    Render::ImageResult<Render::Bitmap> decoded = Render::ImageCodec::Decode(encoded, "picture", limits);
+    // The texture's name goes into the log line: the codec's own message needs no name of its own.
+    constexpr std::string_view SOURCE = "picture";
+    Render::ImageResult<Render::Bitmap> decoded = Render::ImageCodec::Decode(encoded, SOURCE, limits);
     ImageDecodeResult result;
     result.status = StatusOf(decoded.failure);
     if (decoded) {
         result.bitmap = std::make_shared<const Render::Bitmap>(std::move(decoded.value));
     } else {
-        result.detail = decoded.message;
+        const std::string prefix = std::string(SOURCE) + ": ";
+        result.detail =
+            decoded.message.starts_with(prefix) ? decoded.message.substr(prefix.size()) : decoded.message;
     }
     return result;
 }
