@@ -65,9 +65,10 @@ TEST_F(HudFpsTest, TheFirstSampleComesBeforeAnyFrameIsCountedAndIsNoNumber) {
     Frame();
     EXPECT_EQ(hud->sFPS, "NaN");
     EXPECT_EQ(hud->color, HUDFPS::ColorOf(std::nanf("")));
-    // Then every half second of real time: 30 frames of 1/60 s.
+    // Then every half second of real time: 30 frames of 1/60 s; frames that took no time do not count.
     for (int i = 0; i < 31; ++i) {
         Frame();
+        engine->Step(0);
     }
     EXPECT_EQ(hud->sFPS, "60.0");
     EXPECT_EQ(hud->color, (Color{0, 1, 0, 1}));

@@ -30,6 +30,7 @@ struct State {
     bool installed = false;
     bool inPass = false;
     std::vector<IGuiClient*> clients;
+    std::vector<IGuiClient*> calling;  // the clients of the pass under way, kept for its memory
     Color color = Color::White();
     GuiSkin skin;
     // The primary pointer, in GUI coordinates.
@@ -201,9 +202,9 @@ void ReadPointer() {
 
 void CallClients() {
     State& s = S();
-    // By index, on a copy: a client may add or remove clients.
-    const std::vector<IGuiClient*> clients = s.clients;
-    for (IGuiClient* client : clients) {
+    // On a copy: a client may add or remove clients.
+    s.calling.assign(s.clients.begin(), s.clients.end());
+    for (IGuiClient* client : s.calling) {
         if (std::find(s.clients.begin(), s.clients.end(), client) == s.clients.end()) {
             continue;
         }
