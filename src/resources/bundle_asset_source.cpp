@@ -48,7 +48,13 @@ std::optional<std::vector<uint8_t>> BundleAssetSource::ReadIfPresent(std::string
         return std::nullopt;
     }
     const std::string path = AssetPath(name);
-    return ResManager::Initialized() ? ReadRunning(path) : ReadBeforeStart(path);
+    if (ResManager::Initialized()) {
+        // A later stop of the manager (a reboot) reads the installed manifest afresh: an update may have
+        // replaced it.
+        Reset();
+        return ReadRunning(path);
+    }
+    return ReadBeforeStart(path);
 }
 
 std::optional<std::vector<uint8_t>> BundleAssetSource::ReadRunning(const std::string& path) {
