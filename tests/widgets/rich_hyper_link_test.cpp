@@ -63,9 +63,9 @@ TEST_F(RichHyperLinkTest, AClickBesideTheLinksOrWithoutARichTextRaisesNothing) {
     Click({read.x, read.y});
     EXPECT_TRUE(heard.empty());
     // Without a rich text (taken away after it was found) nothing happens either.
-    Object::DestroyImmediate(text);
     PointerEventData data;
     data.position = LinkPoint(0);
+    Object::DestroyImmediate(text);
     link->OnPointerClick(data);
     EXPECT_TRUE(heard.empty());
 }

@@ -184,7 +184,8 @@ bool SameBatch(const UI::DrawBatch& a, const UI::DrawBatch& b) {
 bool SameList(const UI::DrawList& a, const UI::DrawList& b) {
     return a.vertices.size() == b.vertices.size() && a.indices == b.indices &&
            std::equal(a.batches.begin(), a.batches.end(), b.batches.begin(), b.batches.end(), SameBatch) &&
-           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(UI::DrawVertex)) == 0;
+           (a.vertices.empty() || std::memcmp(a.vertices.data(), b.vertices.data(),
+                                              a.vertices.size() * sizeof(UI::DrawVertex)) == 0);
 }
 
 void ReadPointer() {
