@@ -42,6 +42,17 @@ std::optional<ScreenSize> ParseScreen(const std::string& text) {
     return ScreenSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+// "FRAME:PATH".
+std::optional<ScreenshotOption> ParseScreenshotAt(const std::string& text) {
+    const size_t colon = text.find(':');
+    int64_t frame = 0;
+    if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 1, frame) ||
+        colon + 1 >= text.size()) {
+        return std::nullopt;
+    }
+    return ScreenshotOption{frame, text.substr(colon + 1)};
+}
+
 // "x,y,w,h", each a finite number.
 std::optional<SafeAreaOption> ParseSafeArea(const std::string& text) {
     std::vector<float> values;
@@ -92,6 +103,7 @@ std::string AppUsage() {
     return "usage: reelshell [--package DIR] [--data DIR] [--frames N] [--fps N] [--auto-retry N] "
            "[--deep-link URL]\n"
            "                 [--screen WxH] [--safe-area X,Y,W,H] [--input FILE]\n"
+           "                 [--screenshot-at FRAME:PATH]... [--screenshots-every N DIR] [--window]\n"
            "       reelshell open-url URL [--data DIR]\n"
            "  --package DIR  the app package to boot (default: ./package)\n"
            "  --data DIR     the persistent data directory (default: $XDG_DATA_HOME/reelshell,\n"
@@ -104,6 +116,12 @@ std::string AppUsage() {
            "  --safe-area X,Y,W,H  the part of the screen free of notches, in pixels from the bottom left\n"
            "                 (default: the whole screen)\n"
            "  --input FILE   replay the taps and drags of an input script (see INPUT_SCRIPT.md)\n"
+           "  --screenshot-at FRAME:PATH  write the screen as a PNG file at that frame (the first is 1);\n"
+           "                 may be given more than once\n"
+           "  --screenshots-every N DIR  write the screen as DIR/frame-NNNNNN.png every N frames\n"
+           "  --window       show the frames in a window (SDL2; a display, or SDL_VIDEODRIVER=offscreen);\n"
+           "                 its pointer input goes to the game, closing it quits, and screenshots are\n"
+           "                 read back from it\n"
            "  --auto-retry N press Retry in the update's error dialog up to N times, a few seconds\n"
            "                 after it shows (default: 0)\n"
            "  open-url URL   delivers URL as a deep link to the client running on the data directory\n"
@@ -141,9 +159,24 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
             continue;
         }
+        if (arg == "--window" && options.command == AppOptions::Command::Run) {
+            options.window = true;
+            continue;
+        }
+        if (arg == "--screenshots-every" && options.command == AppOptions::Command::Run) {
+            int64_t every = 0;
+            if (i + 2 >= args.size() || !ParseInt(args[i + 1], 1, every) || args[i + 2].empty()) {
+                error = "--screenshots-every takes N (a whole number of at least 1) and a directory";
+                return std::nullopt;
+            }
+            options.screenshotsEvery = every;
+            options.screenshotsDir = args[i + 2];
+            i += 2;
+            continue;
+        }
         const bool runOption = arg == "--package" || arg == "--frames" || arg == "--fps" ||
                                arg == "--deep-link" || arg == "--screen" || arg == "--safe-area" ||
-                               arg == "--input" || arg == "--auto-retry";
+                               arg == "--input" || arg == "--auto-retry" || arg == "--screenshot-at";
         if (arg != "--data" && (!runOption || options.command != AppOptions::Command::Run)) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
@@ -175,6 +208,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
         } else if (arg == "--input") {
             options.inputScript = value;
+        } else if (arg == "--screenshot-at") {
+            const std::optional<ScreenshotOption> shot = ParseScreenshotAt(value);
+            if (!shot) {
+                error = "--screenshot-at takes FRAME:PATH, a frame of at least 1 and a file";
+                return std::nullopt;
+            }
+            options.screenshotsAt.push_back(*shot);
         } else if (arg == "--frames") {
             if (!ParseInt(value, 0, number)) {
                 error = "--frames takes a whole number of at least 0";

@@ -19,6 +19,7 @@
 #include "lua_bridge/g_lua_env.h"
 #include "lua_bridge/lua_main_thread.h"
 #include "platform/device/deploy_settings.h"
+#include "platform/display/display_pipeline.h"
 #include "platform/engine/application.h"
 #include "platform/engine/debug.h"
 #include "platform/engine/engine.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/input_replay.h"
 #include "platform/ui/input_script.h"
 #include "resources/boot_skin_loader.h"
+#include "resources/bundle_asset_source.h"
 #include "update/res_update.h"
 #include "update/states/show_update_error.h"
 #include "update/ui_update_tips.h"
@@ -46,6 +48,29 @@ std::string NormalisedPath(const std::string& path) {
 }
 
 using SteadyClock = std::chrono::steady_clock;
+
+Platform::Display::DisplayOptions DisplayOptionsOf(const App::AppOptions& options) {
+    Platform::Display::DisplayOptions display;
+    for (const App::ScreenshotOption& shot : options.screenshotsAt) {
+        display.screenshotsAt.push_back({shot.frame, shot.path});
+    }
+    display.screenshotsEvery = options.screenshotsEvery;
+    display.screenshotsDir = options.screenshotsDir;
+    display.window = options.window;
+    return display;
+}
+
+// The frame's picture for the run: drawn, shown and written while it lives.
+class DisplayScope {
+  public:
+    ~DisplayScope() {
+        if (const Platform::Display::DisplayPipeline* display =
+                Platform::Display::DisplayPipeline::Current()) {
+            Platform::Debug::Log("reelshell: " + display->DescribeTiming());
+        }
+        Platform::Display::DisplayPipeline::Uninstall();
+    }
+};
 
 // reelshell open-url: hands the link to the client that runs on the data directory, through its socket.
 int OpenUrl(const App::AppOptions& options) {
@@ -125,6 +150,15 @@ int Run(const App::AppOptions& options, SteadyClock::time_point processStart) {
     engineOptions.packagePath = packageDir;
     engineOptions.persistentDataPath = dataDir;
     Platform::Engine engine(engineOptions);
+    // Pictures and fonts come from the bundles; the screen is drawn before the boot scene loads.
+    Framework::BundleAssetSource::Install();
+    const DisplayScope displayScope;
+    std::string displayError;
+    if (Platform::Display::DisplayPipeline::Install(
+            DisplayOptionsOf(options), &Framework::BundleAssetSource::Read, &displayError) == nullptr) {
+        std::fprintf(stderr, "reelshell: %s\n", displayError.c_str());
+        return 2;
+    }
     Framework::RegisterShellTypes();
     Framework::BootSkinLoader::Install();
     Framework::InstallGameStartSteps();

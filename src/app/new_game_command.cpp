@@ -19,6 +19,29 @@ bool IsEmptyOrMissing(const std::string& dir) {
     return std::filesystem::is_directory(dir, ec) && std::filesystem::is_empty(dir, ec);
 }
 
+// The interface draws its texts with the bundles' "Fonts/DejaVuSans.ttf"; a new game starts with the
+// system's copy of it (a free font), so that its first run shows text and not boxes.
+constexpr const char* SYSTEM_DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool CopyDefaultFont(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(SYSTEM_DEFAULT_FONT, ec)) {
+        std::fprintf(stderr,
+                     "reelshell new-game: %s is not installed; put a font at content/Fonts/DejaVuSans.ttf, "
+                     "or texts are drawn as boxes\n",
+                     SYSTEM_DEFAULT_FONT);
+        return true;
+    }
+    const std::filesystem::path target = std::filesystem::path(dir) / "content/Fonts/DejaVuSans.ttf";
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec || !std::filesystem::copy_file(SYSTEM_DEFAULT_FONT, target, ec)) {
+        error = "cannot copy " + std::string(SYSTEM_DEFAULT_FONT) + " to " + target.string() + ": " +
+                ec.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool NewGameCommand::Write(const std::string& dir, std::string& error) {
@@ -32,6 +55,9 @@ bool NewGameCommand::Write(const std::string& dir, std::string& error) {
             error = "cannot write " + path;
             return false;
         }
+    }
+    if (!CopyDefaultFont(dir, error)) {
+        return false;
     }
     size_t files = 0;
     return ApiCommand::WriteAnnotations(dir + "/types", error, files);

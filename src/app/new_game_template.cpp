@@ -8,8 +8,9 @@ namespace {
 constexpr std::string_view kReadmeMd = R"file(# A reelshell game
 
 `content/` holds the game: its Lua modules under `content/Lua/` (the module `Common.Main` is
-`content/Lua/Common/Main.lua`) and its assets beside them. `package/` is the app package that boots it and
-`layout.json` says which files go into which bundle of a release. `types/` holds the editor annotations of
+`content/Lua/Common/Main.lua`) and its assets beside them (`content/Fonts/DejaVuSans.ttf` draws the
+texts). `package/` is the app package that boots it and `layout.json` says which files go into which
+bundle of a release. `types/` holds the editor annotations of
 every host type the scripts may use (`.luarc.json` points the Lua language server at them).
 
 ## The loop
@@ -39,7 +40,8 @@ Then `reelshell --package package --data /tmp/mygame-data` boots it from the bun
 )file";
 
 constexpr std::string_view kLayoutJson = R"file({"bundles": [
-  {"name": "lua_core.u", "files": ["Lua/**"], "packaged": true}
+  {"name": "lua_core.u", "files": ["Lua/**"], "packaged": true},
+  {"name": "fonts.u", "files": ["Fonts/**"], "packaged": true}
 ]}
 )file";
 

@@ -15,7 +15,9 @@
 #include "services/push_notification_manager.h"
 #include "services/signin_sample_script.h"
 #include "update/ui_update.h"
+#include "util/hud_fps.h"
 #include "util/logger_helper.h"
+#include "widgets/widget_types.h"
 
 namespace Framework {
 
@@ -29,6 +31,8 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(HideInReview::StaticType());
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());
+    Platform::TypeRegistry::Register(HUDFPS::StaticType());
+    Widgets::RegisterWidgetTypes();
     Platform::TypeRegistry::Register(Network::NetworkManager::StaticType());
     // The platform-service components a scene may carry.
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());

@@ -11,6 +11,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/type_builder.h"
+#include "platform/math/vector2_int.h"
 #include "util/string_map_script_type.h"
 
 namespace {
@@ -40,6 +41,8 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDeleg
         SignatureOf<void(Platform::Ref<Platform::GameObject>, int)>(),
         SignatureOf<void(Platform::Ref<Platform::Object>)>(),
         SignatureOf<void(std::shared_ptr<Geovant::GeovantResult>)>(),
+        // The display adapter's screen change: two sizes and whether the screen turned.
+        SignatureOf<void(Platform::Vector2Int, Platform::Vector2Int, bool)>(),
         // A bool query.
         SignatureOf<bool()>(),
         // The game-server connection's event callback (sender, result, message) and its received-message

@@ -33,12 +33,15 @@
 #include "platform/bundles/bundle_request_script_type.h"
 #include "platform/bundles/load_operation_script_type.h"
 #include "platform/camera/camera_script_types.h"
+#include "platform/display/screen_capture.h"
 #include "platform/effects/effects_script_types.h"
 #include "platform/engine/engine_script_types.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
+#include "platform/gui/gui_style.h"
+#include "platform/math/vector2_int.h"
 #include "platform/skeleton/rig_script_types.h"
 #include "platform/splines/spline_script_types.h"
 #include "platform/ui/button_clicked_event_script_type.h"
@@ -62,11 +65,20 @@
 #include "update/download_manager_script_type.h"
 #include "update/ui_update_script_type.h"
 #include "util/file_util_script_type.h"
+#include "util/hud_fps.h"
 #include "util/log_info_script_type.h"
 #include "util/logger_helper.h"
 #include "util/logger_script_type.h"
 #include "util/string_map_script_type.h"
 #include "util/url_util_script_type.h"
+#include "widgets/layout/display_adapter.h"
+#include "widgets/layout/game_aspect_ratio_fitter.h"
+#include "widgets/text_effects/best_fit_text.h"
+#include "widgets/text_effects/rich_hyper_link.h"
+#include "widgets/text_effects/rich_label_custom.h"
+#include "widgets/text_effects/text_spacing.h"
+#include "widgets/text_effects/ui_text_adjust_size.h"
+#include "widgets/widget_types.h"
 
 // Names are matched as substrings of a type's full name, so an entry naming a namespace ("Google.") hides
 // everything in it, and "Framework.Network.StreamBuffer" also hides its pool.
@@ -139,18 +151,18 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //   Framework: CrossWebView, QrCodeUtil, RemoteFileManager;
 //   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
 //     MultiSpriteEvent;
-//   Zub.UI: CustomVideo, DisplayAdapter, EffectRendererQueueModifier, GameAspectRatioFitter.FitMode,
+//   Zub.UI: CustomVideo, EffectRendererQueueModifier,
 //     ImageAssets, JumpingNumberTextComponent, JumpingNumberTextComponent.AlignMode, LoopList, LoopListGrid,
 //     OpenCloseAnimation, ResetAnimatedLineStartEndPoint, ResetBezierStartEndPoint, ResetEffect,
 //     TableViewCellData, UIDots, UIEventPassThrough.UIEventType, UIGray, UIMultiFont, UIMultiImage,
-//     UIMultiMaterial, UIMultiTexture, UIPageView, UIPlayVideo, UITableView, RichLabel_Custom;
+//     UIMultiMaterial, UIMultiTexture, UIPageView, UIPlayVideo, UITableView;
 //   SlotGameEngine: BoardCategory, BoardCatergory, BonusReelConfig, EffectLayer, EffectType, JackpotType,
 //     PopUIType, PopupLayer, ReelStopConfig, ReelStopType, ScatterType, SlotBoard, SlotBoardConfig,
 //     SlotBoardNew, SlotGlobal, SlotLuaUtility, SlotLuaUtilityMove, SlotTheme, StopType,
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
-//   Olva.BonusWheel, UIPipeline.RichHyperLink;
+//   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 44> kShellTypes = {
+const std::array<Getter, 55> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
@@ -169,6 +181,8 @@ const std::array<Getter, 44> kShellTypes = {
     &Platform::TypeOf<Framework::Share>,
     &Platform::TypeOf<Framework::ZubDeepLink>,
     &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>,
+    // The shell's own addition: the frame-rate display, so that a script can put one up.
+    &Platform::TypeOf<HUDFPS>,
     // Framework.
     &Platform::TypeOf<Framework::AppInfo>,
     &Platform::TypeOf<Framework::CrossPlatform>,
@@ -186,6 +200,16 @@ const std::array<Getter, 44> kShellTypes = {
     &Platform::TypeOf<Framework::Network::NetworkManager>,
     &Platform::TypeOf<Framework::Network::Vpn>,
     &Platform::TypeOf<Framework::Network::WebTcpNetwork>,
+    // Zub.UI, then the shell's own additions: the fitter itself with its target, and the text components
+    // that layouts carry.
+    &Platform::TypeOf<Zub::UI::DisplayAdapter>,
+    &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitMode>,
+    &Platform::TypeOf<Zub::UI::RichLabel_Custom>,
+    &Platform::TypeOf<Zub::UI::GameAspectRatioFitter>,
+    &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitTarget>,
+    &Platform::TypeOf<Zub::UI::BestFitText>,
+    &Platform::TypeOf<Zub::UI::UITextAdjustSize>,
+    &Platform::TypeOf<Zub::UI::TextSpacing>,
     // Geovant. The result and its status come with the manager: its listeners receive them.
     &Platform::TypeOf<Geovant::GeovantManager>,
     &Platform::TypeOf<Geovant::GeovantResult>,
@@ -194,6 +218,9 @@ const std::array<Getter, 44> kShellTypes = {
     &Platform::TypeOf<Framework::Kyc>,
     // Notification.
     &Platform::TypeOf<Framework::iOSNotificationStatus>,
+    // UIPipeline, with the list of its click listeners.
+    &Platform::TypeOf<UIPipeline::RichHyperLink>,
+    &Platform::TypeOf<UIPipeline::RichHyperLink::LinkEvent>,
     // The records that service callbacks hand to scripts, so that scripts reach their members under their
     // own names: the sign-in outcome with the Apple credential, the app-link answer and its listener list,
     // the notification that was shown.
@@ -211,9 +238,14 @@ const std::array<Getter, 44> kShellTypes = {
 
 // Engine facilities described beside their own classes rather than in the engine's common list; they
 // follow that list.
-const std::array<Getter, 2> kEngineTypes = {
+const std::array<Getter, 6> kEngineTypes = {
     &Platform::TypeOf<Platform::Transform>,
     &Platform::TypeOf<Platform::UI::ButtonClickedEvent>,
+    &Platform::TypeOf<Platform::Vector2Int>,
+    // The immediate-mode GUI's styles (the frame-rate display's), and screenshots.
+    &Platform::TypeOf<Platform::Gui::GuiStyle>,
+    &Platform::TypeOf<Platform::Gui::GuiStyleState>,
+    &Platform::TypeOf<Platform::Display::ScreenCapture>,
 };
 
 // The language run-time types that scripts construct and pass themselves. The map from text to text
@@ -383,6 +415,9 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaTypeM
             more.push_back(std::move(signature));
         }
         for (auto& signature : Platform::Rigs::RigScriptCallables()) {
+            more.push_back(std::move(signature));
+        }
+        for (auto& signature : Framework::Widgets::WidgetScriptCallables()) {
             more.push_back(std::move(signature));
         }
         for (const auto& signature : more) {

@@ -59,6 +59,7 @@ const std::vector<std::string> kShellTypeNames = {
     "Share",
     "ZubDeepLink",
     "ZubDeepLink.UrlEvent",
+    "HUDFPS",
     "Framework.AppInfo",
     "Framework.CrossPlatform",
     "Framework.DeviceInfo",
@@ -74,11 +75,21 @@ const std::vector<std::string> kShellTypeNames = {
     "Framework.Network.NetworkManager",
     "Framework.Network.Vpn",
     "Framework.Network.WebTcpNetwork",
+    "Zub.UI.DisplayAdapter",
+    "Zub.UI.GameAspectRatioFitter.FitMode",
+    "Zub.UI.RichLabel_Custom",
+    "Zub.UI.GameAspectRatioFitter",
+    "Zub.UI.GameAspectRatioFitter.FitTarget",
+    "Zub.UI.BestFitText",
+    "Zub.UI.UITextAdjustSize",
+    "Zub.UI.TextSpacing",
     "Geovant.GeovantManager",
     "Geovant.GeovantResult",
     "Geovant.GeovantStatus",
     "Kyc",
     "Notification.iOSNotificationStatus",
+    "UIPipeline.RichHyperLink",
+    "UIPipeline.RichHyperLink.LinkEvent",
     "LoginResult",
     "Framework.AppleIdCredential",
     "Facebook.AppLinkResult",
@@ -297,7 +308,10 @@ TEST(ZLuaTypeManifestLists, SourceFindsTypesByExactNameAndNamespacesByDottedPref
         {"Framework.", false},
         {"Framework.AppInfo", false},
         {"Logger", false},
-        {"Zub.UI", false},
+        {"Zub.UI", true},
+        {"Zub.UI.GameAspectRatioFitter", true},
+        {"Zub.U", false},
+        {"UIPipeline.RichHyperLink.LinkEvent", false},
         {"", false},
     };
     for (const Case& c : cases) {
@@ -330,6 +344,7 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
                            "System.Action`1[Engine.Vector2]",
                            "System.Action`1[Engine.Rigs.RigTrackEntry]",
                            "System.Action`2[Engine.Rigs.RigTrackEntry,Engine.Rigs.RigEvent]",
+                           "System.Action`3[Engine.Vector2Int,Engine.Vector2Int,System.Boolean]",
                        }));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Boolean]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Func`1[System.Boolean]"));
@@ -339,7 +354,9 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Geovant.GeovantResult]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Double]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps(""));
-    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 11u);
+    EXPECT_TRUE(
+        ZLuaDelegateKeeper::Keeps("System.Action`3[Engine.Vector2Int,Engine.Vector2Int,System.Boolean]"));
+    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 12u);
 }
 
 // What each description must offer scripts: the member, where it lives and how it crosses.

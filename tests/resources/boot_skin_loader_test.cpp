@@ -12,6 +12,7 @@
 #include "resources/boot_skin_loader.h"
 #include "resources/release_support.h"
 #include "resources/res_manager.h"
+#include "support/loadable_scene.h"
 #include "support/test_paths.h"
 
 using Framework::BootBackground;
@@ -30,8 +31,7 @@ class BootSkinLoaderTest : public ResTest::ResManagerTest {
   protected:
     BootSkinLoaderTest() {
         Framework::RegisterBootSceneTypes();
-        Platform::SceneManager::RegisterSceneText(
-            "Boot", TestSupport::ReadFile(SampleDir() / "package" / "Scenes" / "Boot.json"));
+        TestSupport::RegisterLoadableScene("Boot", SampleDir() / "package" / "Scenes" / "Boot.json");
         auto contents = ResTest::SampleBundles();
         for (auto& content : contents) {
             if (content.name == "boot_skin.u") {

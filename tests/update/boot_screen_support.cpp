@@ -13,6 +13,7 @@
 #include "services/adjust_event_map.h"
 #include "services/custom_service.h"
 #include "services/report_center.h"
+#include "support/loadable_scene.h"
 #include "support/temp_dir.h"
 #include "update/ui_update.h"
 #include "update/update_language.h"
@@ -80,6 +81,7 @@ BootScreenTest::~BootScreenTest() {
 }
 
 void BootScreenTest::LoadBoot() {
+    TestSupport::RegisterLoadableScene("Boot", SamplePackage() / "Scenes" / "Boot.json");
     ASSERT_TRUE(engine->LoadSceneNow("Boot"));
     auto* line = Find(Framework::UIUpdate::bootLayerPath)->GetComponent<Platform::UI::ConsoleStatusLine>();
     ASSERT_NE(line, nullptr);

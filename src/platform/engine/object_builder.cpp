@@ -1,6 +1,7 @@
 #include "platform/engine/object_builder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -190,6 +191,15 @@ class ObjectTreeBuilder {
             case FieldKind::Double:
                 if (value.is_number()) {
                     return value.get<double>();
+                }
+                // JSON has no words for them; serializers write them so. The field's owner decides whether
+                // it takes one (a rectangle refuses them with a log line naming the object).
+                if (value == "NaN") {
+                    return std::numeric_limits<double>::quiet_NaN();
+                }
+                if (value == "Infinity" || value == "-Infinity") {
+                    return value == "Infinity" ? std::numeric_limits<double>::infinity()
+                                               : -std::numeric_limits<double>::infinity();
                 }
                 break;
             case FieldKind::String:

@@ -31,15 +31,16 @@ PixelRect DirtyRegion::Bounds() const {
     return bounds;
 }
 
+// In place, so that a frame's region keeps its memory for the next frame.
 void DirtyRegion::CutTo(const PixelRect& bounds) {
-    std::vector<PixelRect> kept;
+    size_t kept = 0;
     for (const PixelRect& r : rects_) {
         const PixelRect cut = PixelRect::Intersection(r, bounds);
         if (!cut.Empty()) {
-            kept.push_back(cut);
+            rects_[kept++] = cut;
         }
     }
-    rects_ = std::move(kept);
+    rects_.resize(kept);
 }
 
 // A merged rectangle can overlap others that the parts did not, so this runs until nothing overlaps.

@@ -9,9 +9,14 @@ namespace Platform::Render {
 
 ImageResult<size_t> PngPresenter::Write(const Framebuffer& frame, const std::filesystem::path& path,
                                         int compressionLevel) {
+    return Write(frame.ToBitmap(), path, compressionLevel);
+}
+
+ImageResult<size_t> PngPresenter::Write(const Bitmap& picture, const std::filesystem::path& path,
+                                        int compressionLevel) {
     using Result = ImageResult<size_t>;
     const std::string name = path.string();
-    ImageResult<std::vector<uint8_t>> encoded = PngCodec::Encode(frame.ToBitmap(), compressionLevel);
+    ImageResult<std::vector<uint8_t>> encoded = PngCodec::Encode(picture, compressionLevel);
     if (!encoded) {
         return Result::Fail(encoded.failure, name + ": " + encoded.message);
     }

@@ -21,6 +21,9 @@ class PngPresenter {
     // Creates missing parent directories. The value is the number of bytes written.
     static ImageResult<size_t> Write(const Framebuffer& frame, const std::filesystem::path& path,
                                      int compressionLevel = SCREENSHOT_COMPRESSION);
+    // A picture read back from elsewhere (what a window shows).
+    static ImageResult<size_t> Write(const Bitmap& picture, const std::filesystem::path& path,
+                                     int compressionLevel = SCREENSHOT_COMPRESSION);
 };
 
 }  // namespace Platform::Render

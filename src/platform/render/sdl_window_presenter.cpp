@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace Platform::Render {
 
@@ -132,6 +133,20 @@ bool SdlWindowPresenter::Draw() {
     if (SDL_RenderClear(sdl_->renderer) != 0 ||
         SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &sdl_->shown) != 0) {
         lastError_ = Reason("cannot draw the frame");
+        return false;
+    }
+    return true;
+}
+
+bool SdlWindowPresenter::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        lastError_ = "a window needs a size, got " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    SDL_SetWindowSize(sdl_->window, width, height);
+    if (WindowWidth() != width || WindowHeight() != height) {
+        lastError_ =
+            "the window stays " + std::to_string(WindowWidth()) + "x" + std::to_string(WindowHeight());
         return false;
     }
     return true;

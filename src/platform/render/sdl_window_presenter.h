@@ -40,6 +40,8 @@ class SdlWindowPresenter {
 
     // Shows `frame`; false (with LastError) when SDL refused.
     bool Present(const Framebuffer& frame);
+    // Gives the window a new size (the screen turned); false (with LastError) when SDL refused.
+    bool Resize(int width, int height);
     // What the window shows now, at the window's size, straight RGBA (opaque).
     Bitmap ReadPixels();
     // Appends what happened since the last call.

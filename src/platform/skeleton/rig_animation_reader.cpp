@@ -66,8 +66,9 @@ RigBoneTimeline ReadBoneTimeline(Reading& r, int bone, const std::string& kind, 
 void ReadBones(Reading& r, const json& map, const std::string& place, std::vector<RigBoneTimeline>& out) {
     for (const auto& [boneName, timelines] : RigJson::ObjectAt(map, place).items()) {
         const std::string bonePlace = place + "/" + boneName;
-        const auto found = std::find_if(r.parts.bones.begin(), r.parts.bones.end(),
-                                        [&](const RigBoneData& b) { return b.name == boneName; });
+        const auto found =
+            std::find_if(r.parts.bones.begin(), r.parts.bones.end(),
+                         [&wanted = boneName](const RigBoneData& b) { return b.name == wanted; });
         if (found == r.parts.bones.end()) {
             Warn(r, bonePlace, "names a bone that does not exist");
             continue;
@@ -119,8 +120,9 @@ void ReadSlots(Reading& r, const json& map, const std::string& place, std::vecto
                std::vector<RigAttachmentTimeline>& attachments) {
     for (const auto& [slotName, timelines] : RigJson::ObjectAt(map, place).items()) {
         const std::string slotPlace = place + "/" + slotName;
-        const auto found = std::find_if(r.parts.slots.begin(), r.parts.slots.end(),
-                                        [&](const RigSlotData& s) { return s.name == slotName; });
+        const auto found =
+            std::find_if(r.parts.slots.begin(), r.parts.slots.end(),
+                         [&wanted = slotName](const RigSlotData& s) { return s.name == wanted; });
         if (found == r.parts.slots.end()) {
             Warn(r, slotPlace, "names a slot that does not exist");
             continue;

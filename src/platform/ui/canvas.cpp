@@ -264,7 +264,7 @@ void Canvas::Build() {
     drawList_.Clear();
     entries_.clear();
     drawList_.sortingOrder = m_SortingOrder;
-    ++drawList_.version;
+    drawList_.version = DrawList::NextVersion();
     // A canvas on a layer that no camera draws draws nothing, children and all.
     if (const GameObject* go = GetGameObject();
         go != nullptr && IsActive() && RenderLayers::IsVisible(go->Layer())) {

@@ -58,7 +58,8 @@ struct DrawBatch {
 
 struct DrawList {
     int sortingOrder = 0;
-    // Rises every time the list is built anew.
+    // Rises every time the list is built anew; taken from NextVersion, so that no two builds of any lists
+    // share one (a list made where a freed one was never looks unchanged to a renderer).
     uint64_t version = 0;
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;  // three per triangle, into `vertices`
@@ -68,6 +69,11 @@ struct DrawList {
         vertices.clear();
         indices.clear();
         batches.clear();
+    }
+
+    static uint64_t NextVersion() {
+        static uint64_t last = 0;
+        return ++last;
     }
 };
 

@@ -292,6 +292,11 @@ std::shared_ptr<PointerEventData> PointerDispatcher::Pointer(int pointerId) {
     return pointer != nullptr ? pointer->data : nullptr;
 }
 
+bool PointerDispatcher::IsPressed(int pointerId) {
+    const Tracked* pointer = Find(pointerId, false, false);
+    return pointer != nullptr && pointer->present && pointer->pressed;
+}
+
 int PointerDispatcher::PressedCount() {
     return static_cast<int>(std::count_if(Store().pointers.begin(), Store().pointers.end(),
                                           [](const auto& p) { return p->present && p->pressed; }));

@@ -34,6 +34,8 @@ class PointerDispatcher {
     // The event data of a pointer, or null when it is not tracked.
     static std::shared_ptr<PointerEventData> Pointer(int pointerId);
     static int PressedCount();
+    // True while the pointer is held down, whatever lies under it.
+    static bool IsPressed(int pointerId);
     static void Reset();
 
     // One tracked pointer; internal to the dispatcher.

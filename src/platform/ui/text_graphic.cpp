@@ -18,6 +18,16 @@ int ClampSize(int size) {
     return std::clamp(size, 0, TextGraphic::MAX_FONT_SIZE);
 }
 
+std::vector<TextGraphic*>& EnabledTexts() {
+    static std::vector<TextGraphic*> texts;
+    return texts;
+}
+
+uint64_t& Rebuilds() {
+    static uint64_t rebuilds = 0;
+    return rebuilds;
+}
+
 }  // namespace
 
 std::string TextGraphic::Describe() const {
@@ -193,22 +203,41 @@ float TextGraphic::PreferredHeight() const {
     return preferredHeight_;
 }
 
+void TextGraphic::OnEnable() {
+    EnabledTexts().push_back(this);
+    Graphic::OnEnable();
+}
+
+void TextGraphic::OnDisable() {
+    std::erase(EnabledTexts(), this);
+    Graphic::OnDisable();
+}
+
+uint64_t TextGraphic::RebuildGeneration() {
+    return Rebuilds();
+}
+
+void TextGraphic::RebuildAll() {
+    ++Rebuilds();
+    for (TextGraphic* text : EnabledTexts()) {
+        text->SetVerticesDirty();
+    }
+}
+
 void TextGraphic::OnRectTransformDimensionsChange() {
     preferredValid_ = false;
     Graphic::OnRectTransformDimensionsChange();
 }
 
-void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
-    const RectTransform* rect = GetRectTransform();
-    if (rect == nullptr) {
-        return;
-    }
-    ITextLayout& layout = TextLayout::Current();
+void TextGraphic::CheckFont(ITextLayout& layout) {
     if (!m_Font.empty() && !fontWarned_ && !layout.Font(m_Font).found) {
         fontWarned_ = true;
         Debug::LogWarning(fmt::format("{} '{}': no font named '{}'; the default font is used",
                                       GetTypeInfo().Name(), Describe(), m_Font));
     }
+}
+
+std::string_view TextGraphic::ShownText() {
     std::string_view shown = m_Text;
     if (shown.size() > MAX_CHARACTERS) {
         shown = Utf8::Prefix(shown, MAX_CHARACTERS);
@@ -219,7 +248,17 @@ void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
                             GetTypeInfo().Name(), Describe(), MAX_CHARACTERS, m_Text.size()));
         }
     }
-    layout.Populate(shown, GetGenerationSettings(rect->GetRect().Size()), layout_);
+    return shown;
+}
+
+void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
+    const RectTransform* rect = GetRectTransform();
+    if (rect == nullptr) {
+        return;
+    }
+    ITextLayout& layout = TextLayout::Current();
+    CheckFont(layout);
+    layout.Populate(ShownText(), GetGenerationSettings(rect->GetRect().Size()), layout_);
     const std::vector<UIVertex>& vertices = layout_.vertices;
     for (size_t i = 0; i + 3 < vertices.size(); i += 4) {
         vh.AddUIVertexQuad(std::span<const UIVertex>(vertices.data() + i, 4));

@@ -4,6 +4,7 @@
 // that sets "the text of an element" looks for either. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -64,11 +65,25 @@ class TextGraphic : public MaskableGraphic {
 
     std::shared_ptr<const Render::Bitmap> MainTexture() const override { return layout_.atlas; }
     void OnRectTransformDimensionsChange() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Lays every enabled text out again: the text layout's glyph texture moved, so the UVs of the meshes
+    // built before no longer hold.
+    static void RebuildAll();
+    // Rises at every RebuildAll, so that others who keep layouts (the immediate-mode GUI) can tell.
+    static uint64_t RebuildGeneration();
 
   protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     void Changed();
     std::string Describe() const;
+    // The text as far as it is laid out (MAX_CHARACTERS, with a log line the first time it is cut).
+    std::string_view ShownText();
+    // Warns once when the font is not known, so that the default one is used.
+    void CheckFont(ITextLayout& layout);
+    // The layout the mesh was last built from; texts that lay themselves out fill it.
+    TextLayoutResult& MutableLayout() { return layout_; }
 
   private:
     std::string m_Text;

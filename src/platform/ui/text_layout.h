@@ -9,9 +9,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/math/rect.h"
 #include "platform/render/bitmap.h"
 #include "platform/ui/text_generation_settings.h"
 #include "platform/ui/ui_vertex.h"
@@ -24,6 +26,12 @@ struct FontInfo {
     int nativeSize = 0;   // the size bitmap fonts are drawn at
 };
 
+// A link of rich text (<a href=id>, <link=id>): its id and a box per line it covers, in local units.
+struct TextLinkInfo {
+    std::string id;
+    std::vector<Rect> boxes;
+};
+
 struct TextLayoutResult {
     std::vector<UIVertex> vertices;
     int characterCountVisible = 0;  // characters laid out, spaces and line breaks included
@@ -31,9 +39,12 @@ struct TextLayoutResult {
     int fontSizeUsed = 0;  // what best fit chose, or the size asked for
     // The glyph atlas the quads' uv0 address; null: the quads are boxes in the vertex colour.
     std::shared_ptr<const Render::Bitmap> atlas;
+    // In the order of their opening tags.
+    std::vector<TextLinkInfo> links;
 
     void Clear() {
         vertices.clear();
+        links.clear();
         characterCountVisible = 0;
         lineCount = 0;
         fontSizeUsed = 0;

@@ -22,6 +22,9 @@ namespace {
 // Size signals may change layout again (a fitter resizing what it watches); a few rounds settle any sane
 // screen, and what is left goes on in the next frame rather than spinning here.
 constexpr int MAX_LAYOUT_ROUNDS = 4;
+// A rebuild may queue others (a text layout whose glyph texture moved lays every text out again); they
+// are rebuilt in the same frame, within a few rounds.
+constexpr int MAX_REBUILD_ROUNDS = 3;
 
 struct State {
     bool installed = false;
@@ -181,19 +184,21 @@ void UiSystem::UpdateLayout() {
 
 void UiSystem::RebuildGraphics() {
     State& s = S();
-    s.rebuilding.swap(s.pendingRebuild);
-    for (const Ref<Graphic>& ref : s.rebuilding) {
-        Graphic* graphic = ref.Get();
-        if (graphic == nullptr || !graphic->IsVerticesDirty()) {
-            continue;
+    for (int round = 0; round < MAX_REBUILD_ROUNDS && !s.pendingRebuild.empty(); ++round) {
+        s.rebuilding.swap(s.pendingRebuild);
+        for (const Ref<Graphic>& ref : s.rebuilding) {
+            Graphic* graphic = ref.Get();
+            if (graphic == nullptr || !graphic->IsVerticesDirty()) {
+                continue;
+            }
+            if (!graphic->IsActive()) {
+                // Rebuilt when it is enabled again.
+                continue;
+            }
+            graphic->Rebuild();
         }
-        if (!graphic->IsActive()) {
-            // Rebuilt when it is enabled again.
-            continue;
-        }
-        graphic->Rebuild();
+        s.rebuilding.clear();
     }
-    s.rebuilding.clear();
 }
 
 void UiSystem::SortCanvases() {

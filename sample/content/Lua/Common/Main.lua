@@ -15,8 +15,15 @@ GameMain = {
     StartOptions = "music=false; volume=0.5; lines=40",
     -- Frames of the first domain after which the sample asks for a reboot, to show that path once.
     RebootAfterFrames = 120,
-    -- Frames over which the update screen's bar runs up to full before the screen is closed.
+    -- Frames over which the update screen's bar is driven to full; it closes once the bar shows full.
     ProgressFrames = 20,
+    -- The update screen's bar, whose shown fill the screenshots wait for.
+    BarPath = "UIRoot/Layers/BootLayer/UILaunch/board/loading/loading",
+    -- Screenshots of the update screen at half way and of the game's first screen, in the data directory.
+    UpdateShot = "screens/update-50.png",
+    GameShot = "screens/game.png",
+    -- Frames the first screen shows before its screenshot, so that a spin or two have been answered.
+    GameShotAfterFrames = 60,
     paused = false,
     rebootRequested = false,
     online = false,
@@ -82,7 +89,45 @@ local function ShowHostInfo()
     end
 end
 
--- Runs the update screen's bar up to full over ProgressFrames frames, then closes the screen.
+-- A screenshot at the end of this frame, where the host draws frames (a script test has no screen).
+local function Capture(name)
+    local ok, taken = pcall(function()
+        return Engine.ScreenCapture.CaptureScreenshot(name)
+    end)
+    if ok and taken then
+        print("sample GameMain: screenshot " .. name)
+    end
+end
+
+-- The fill the update screen's bar shows; nil where scripts cannot read it.
+local function ShownFill()
+    local ok, fill = pcall(function()
+        return Engine.GameObject.Find(GameMain.BarPath):GetComponent("Image").fillAmount
+    end)
+    return ok and fill or nil
+end
+
+-- The first screen, then its screenshot once it has shown for a while.
+local function ShowGameScreen()
+    local ok, screen = pcall(require, "UI.GameScreen")
+    if not ok then
+        print("sample GameMain: no game screen: " .. tostring(screen))
+        return
+    end
+    screen.Show()
+    local shownAt = nil
+    local function shoot(frameCount)
+        shownAt = shownAt or frameCount
+        if frameCount - shownAt >= GameMain.GameShotAfterFrames then
+            event.RemoveListener(shoot)
+            Capture(GameMain.GameShot)
+        end
+    end
+    event.AddListener(shoot)
+end
+
+-- Drives the update screen's bar up to full over ProgressFrames frames, takes its screenshot when it
+-- shows half, closes the screen once it shows full and puts up the game's first screen.
 local function FinishUpdateScreen()
     local ok, screen = pcall(function()
         return Framework.UIUpdate.Instance
@@ -90,13 +135,20 @@ local function FinishUpdateScreen()
     if not ok or screen == nil then
         return
     end
+    local half = false
     local function step(frameCount)
         local progress = math.min(1, frameCount / GameMain.ProgressFrames)
         screen:SetProgress(progress)
-        if progress >= 1 then
+        local shown = ShownFill() or progress
+        if shown >= 0.5 and not half then
+            half = true
+            Capture(GameMain.UpdateShot)
+        end
+        if shown >= 1 then
             event.RemoveListener(step)
             screen:Dispose()
             print(string.format("sample GameMain: update screen at 100%%, closed after %d frames", frameCount))
+            ShowGameScreen()
         end
     end
     event.AddListener(step)
@@ -173,6 +225,10 @@ function GameMain.Start()
         return
     end
     local json, header = ShowNativeModules()
+    local hasScreen, screen = pcall(require, "UI.GameScreen")
+    if hasScreen then
+        net.OnSpin = screen.OnSpin
+    end
     event.AddListener(RequestRebootOnce)
     event.AddListener(net.Update)
     print(string.format("sample GameMain: started (settings %s, framed behind header %s)", json, header))

@@ -16,6 +16,8 @@ local net = {
     TickCount = 6,
     -- A session that has not finished after this many frames gives up (a server that went silent).
     GiveUpAfterFrames = 900,
+    -- Called with the reels and the win of every spin the server answers, when set.
+    OnSpin = nil,
 }
 
 local session = nil
@@ -113,6 +115,9 @@ local function onMessage(payload)
     end
     log(string.format("spin %d: reels %s, bet %s, win %s", s.spins, table.concat(reels, " "),
         tostring(math.tointeger(result.bet) or result.bet), tostring(math.tointeger(result.win) or result.win)))
+    if net.OnSpin ~= nil then
+        net.OnSpin(reels, result.win)
+    end
     nextStep()
 end
 

@@ -1,0 +1,133 @@
+-- The game's first screen, built from the interface types the host offers once the update screen has
+-- closed: the table, the title, the last spin's reels, a win counter and a spin button. Pictures come
+-- from the game's bundles; the counter follows the spins that the game server answers.
+local GameScreen = {
+    Sprites = {
+        table = "UI/Game/table.png",
+        plate = "UI/Game/plate.png",
+        spin = "UI/Game/spin.png",
+    },
+    -- The plate's nine-slice border, in pixels.
+    PlateBorder = 32,
+    win = 0,
+    spins = 0,
+    lastReels = "7  7  7  7  7",
+    shown = false,
+}
+
+local V2 = Engine.Vector2
+
+-- A texture and a sprite over the whole picture; nil when the picture cannot be had.
+local function LoadSprite(path, border)
+    local asset = Framework.ResManager.LoadAsset("Assets/" .. path)
+    if asset == nil then
+        print("sample GameScreen: no picture " .. path)
+        return nil
+    end
+    local texture = Engine.Texture2D(2, 2)
+    if not texture:LoadImage(asset.bytes) then
+        print("sample GameScreen: the picture " .. path .. " does not decode")
+        return nil
+    end
+    local rect = Engine.Rect(0, 0, texture.width, texture.height)
+    if border then
+        return Engine.Sprite.Create(texture, rect, V2(0.5, 0.5), 100, 0, 0,
+            Engine.Vector4(border, border, border, border))
+    end
+    return Engine.Sprite.Create(texture, rect, V2(0.5, 0.5))
+end
+
+-- A child with a rectangle: anchors (both corners), size and position against them.
+local function Node(parent, name, anchorMin, anchorMax, size, position)
+    local go = Engine.GameObject(name)
+    go:AddComponent(zlua.typeof(Engine.RectTransform))
+    local rect = go.transform
+    if parent ~= nil then
+        rect:SetParent(parent.transform, false)
+    end
+    rect.anchorMin = anchorMin
+    rect.anchorMax = anchorMax
+    rect.sizeDelta = size or V2(0, 0)
+    rect.anchoredPosition = position or V2(0, 0)
+    return go
+end
+
+local function Picture(go, sprite, sliced)
+    local image = go:AddComponent(zlua.typeof(Engine.UI.Image))
+    image.sprite = sprite
+    if sliced then
+        image.type = Engine.UI.Image.Type.Sliced
+    end
+    return image
+end
+
+local function Label(go, text, size, color, bold)
+    local label = go:AddComponent(zlua.typeof(Engine.UI.Text))
+    label.text = text
+    label.fontSize = size
+    label.alignment = Engine.TextAnchor.MiddleCenter
+    label.color = color
+    label.raycastTarget = false
+    if bold then
+        label.fontStyle = Engine.FontStyle.Bold
+    end
+    return label
+end
+
+local GOLD = Engine.Color(1, 0.84, 0.3, 1)
+local WHITE = Engine.Color(1, 1, 1, 1)
+
+local function WinText()
+    return string.format("WIN %d", GameScreen.win)
+end
+
+function GameScreen.Show()
+    if GameScreen.shown then
+        return
+    end
+    GameScreen.shown = true
+    local sprites = {}
+    for key, path in pairs(GameScreen.Sprites) do
+        sprites[key] = LoadSprite(path, key == "plate" and GameScreen.PlateBorder or nil)
+    end
+    local root = Engine.GameObject("GameScreen")
+    root:AddComponent(zlua.typeof(Engine.Canvas))
+    local scaler = root:AddComponent(zlua.typeof(Engine.UI.CanvasScaler))
+    scaler.uiScaleMode = Engine.UI.CanvasScaler.ScaleMode.ScaleWithScreenSize
+    scaler.referenceResolution = V2(720, 1280)
+    scaler.matchWidthOrHeight = 0.5
+    root:AddComponent(zlua.typeof(Engine.UI.GraphicRaycaster))
+    GameScreen.root = root
+
+    Picture(Node(root, "Table", V2(0, 0), V2(1, 1)), sprites.table).raycastTarget = false
+    Label(Node(root, "Title", V2(0.5, 1), V2(0.5, 1), V2(660, 110), V2(0, -260)), "REELSHELL SLOTS", 60, GOLD, true)
+    local reels = Node(root, "Reels", V2(0.5, 0.5), V2(0.5, 0.5), V2(620, 240), V2(0, 120))
+    Picture(reels, sprites.plate, true)
+    GameScreen.reels = Label(Node(reels, "Symbols", V2(0, 0), V2(1, 1)), GameScreen.lastReels, 72, WHITE, true)
+    local win = Node(root, "Win", V2(0.5, 0.5), V2(0.5, 0.5), V2(460, 110), V2(0, -120))
+    Picture(win, sprites.plate, true)
+    GameScreen.counter = Label(Node(win, "Counter", V2(0, 0), V2(1, 1)), WinText(), 52, GOLD, true)
+    local spin = Node(root, "Spin", V2(0.5, 0), V2(0.5, 0), V2(300, 120), V2(0, 200))
+    Picture(spin, sprites.spin)
+    local button = spin:AddComponent(zlua.typeof(Engine.UI.Button))
+    button.onClick:AddListener(function()
+        GameScreen.spins = GameScreen.spins + 1
+        print(string.format("sample GameScreen: spin pressed (%d)", GameScreen.spins))
+    end)
+    Label(Node(spin, "Label", V2(0, 0), V2(1, 1)), "SPIN", 56, WHITE, true)
+    -- The frame rate in the top left corner, drawn by the immediate-mode GUI above the canvas.
+    root:AddComponent(zlua.typeof(HUDFPS))
+    print("sample GameScreen: shown")
+end
+
+-- A spin the server answered, shown or not yet: its reels and win.
+function GameScreen.OnSpin(reels, win)
+    GameScreen.win = GameScreen.win + win
+    GameScreen.lastReels = table.concat(reels, "  ")
+    if GameScreen.counter ~= nil then
+        GameScreen.counter.text = WinText()
+        GameScreen.reels.text = GameScreen.lastReels
+    end
+end
+
+return GameScreen

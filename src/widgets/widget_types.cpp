@@ -1,0 +1,52 @@
+#include "widgets/widget_types.h"
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/type_builder.h"
+#include "platform/math/vector2_int.h"
+#include "widgets/layout/display_adapter.h"
+#include "widgets/layout/game_aspect_ratio_fitter.h"
+#include "widgets/text_effects/best_fit_text.h"
+#include "widgets/text_effects/rich_hyper_link.h"
+#include "widgets/text_effects/rich_label_custom.h"
+#include "widgets/text_effects/text_spacing.h"
+#include "widgets/text_effects/ui_text_adjust_size.h"
+
+namespace Framework::Widgets {
+
+void RegisterWidgetTypes() {
+    Platform::TypeRegistry::Register(Zub::UI::DisplayAdapter::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::GameAspectRatioFitter::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::BestFitText::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::UITextAdjustSize::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::TextSpacing::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::RichLabel_Custom::StaticType());
+    Platform::TypeRegistry::Register(UIPipeline::RichHyperLink::StaticType());
+}
+
+std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
+    return {
+        &Platform::TypeOf<Zub::UI::DisplayAdapter>(),
+        &Platform::TypeOf<Zub::UI::GameAspectRatioFitter>(),
+        &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitMode>(),
+        &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitTarget>(),
+        &Platform::TypeOf<Zub::UI::BestFitText>(),
+        &Platform::TypeOf<Zub::UI::UITextAdjustSize>(),
+        &Platform::TypeOf<Zub::UI::TextSpacing>(),
+        &Platform::TypeOf<Zub::UI::RichLabel_Custom>(),
+        &Platform::TypeOf<UIPipeline::RichHyperLink>(),
+        &Platform::TypeOf<UIPipeline::RichHyperLink::LinkEvent>(),
+    };
+}
+
+std::vector<std::shared_ptr<const Platform::CallableSignature>> WidgetScriptCallables() {
+    // The screen's change (two sizes and whether it turned) and a link's id.
+    return {
+        Platform::ValueTraits<std::function<void(Platform::Vector2Int, Platform::Vector2Int, bool)>>::Type()
+            .signature,
+        Platform::ValueTraits<std::function<void(const std::string&)>>::Type().signature,
+    };
+}
+
+}  // namespace Framework::Widgets
