@@ -1,5 +1,6 @@
 #include "platform/tween/tween_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -1020,6 +1021,7 @@ void TweenManager::OnObjectDestroyed(Object* object) {
     std::vector<uint32_t> slots;
     slots.swap(scratch_);  // a kill callback may destroy more objects: this call's list stays its own
     store_.Targets().Collect(object, slots);
+    std::reverse(slots.begin(), slots.end());  // in the order the tweens took the object as target
     for (const uint32_t slot : slots) {
         player_.Kill(slot, true);
     }
