@@ -36,6 +36,17 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
+#include "platform/math/animation_curve.h"
+#include "platform/math/keyframe.h"
+#include "platform/math/rect_offset.h"
+#include "platform/tween/ease_factory.h"
+#include "platform/tween/sequence.h"
+#include "platform/tween/tween_params.h"
+#include "platform/tween/tween_shortcuts.h"
+#include "platform/tween/tweener.h"
+#include "platform/tween/tweens.h"
+#include "platform/tween/virtual_tween.h"
+#include "platform/tween/z_lua_tween_settings_extensions.h"
 #include "platform/ui/button_clicked_event_script_type.h"
 #include "platform/ui/ui_script_types.h"
 #include "resources/res_manager_script_type.h"
@@ -206,9 +217,13 @@ const std::array<Getter, 44> kShellTypes = {
 
 // Engine facilities described beside their own classes rather than in the engine's common list; they
 // follow that list.
-const std::array<Getter, 2> kEngineTypes = {
+const std::array<Getter, 5> kEngineTypes = {
     &Platform::TypeOf<Platform::Transform>,
     &Platform::TypeOf<Platform::UI::ButtonClickedEvent>,
+    // Easing curves and the insets that layouts (and tweens of them) use.
+    &Platform::TypeOf<Platform::AnimationCurve>,
+    &Platform::TypeOf<Platform::Keyframe>,
+    &Platform::TypeOf<Platform::RectOffset>,
 };
 
 // The language run-time types that scripts construct and pass themselves. The map from text to text
@@ -220,7 +235,23 @@ const std::array<Getter, 1> kRuntimeTypes = {
 // The packages' types, after the language run-time ones. The asset-bundle package's four request types
 // come with the asset, bundle and kind types that their members hand out, so that a script reaches each
 // under its own name rather than as its nearest listed base.
-const std::array<Getter, 11> kPackageTypes = {
+const std::array<Getter, 25> kPackageTypes = {
+    // The tween library: its entry point, the tweens, the ease and its factory, parameter sets, target-free
+    // tweens, the transform shortcuts, the enumerations, and the settings in the form scripts chain.
+    &Platform::TypeOf<Platform::Motion::Tweens>,
+    &Platform::TypeOf<Platform::Motion::Tween>,
+    &Platform::TypeOf<Platform::Motion::Tweener>,
+    &Platform::TypeOf<Platform::Motion::Sequence>,
+    &Platform::TypeOf<Platform::Motion::Ease>,
+    &Platform::TypeOf<Platform::Motion::EaseFactory>,
+    &Platform::TypeOf<Platform::Motion::TweenParams>,
+    &Platform::TypeOf<Platform::Motion::VirtualTween>,
+    &Platform::TypeOf<Platform::Motion::TweenShortcuts>,
+    &Platform::TypeOf<Platform::Motion::LoopType>,
+    &Platform::TypeOf<Platform::Motion::UpdateType>,
+    &Platform::TypeOf<Platform::Motion::TweenType>,
+    &Platform::TypeOf<Platform::Motion::RotateMode>,
+    &Platform::TypeOf<ZLuaBridge::ZLuaTweenSettingsExtensions>,
     &Platform::TypeOf<Platform::Bundles::LoadOperation>,
     &Platform::TypeOf<Platform::Bundles::AssetRequest>,
     &Platform::TypeOf<Platform::Bundles::BundleRequest>,
