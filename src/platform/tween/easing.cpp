@@ -185,13 +185,7 @@ float Flash(Ease ease, float t, float overshoot, float period) {
 
 }  // namespace
 
-float Easing::Evaluate(Ease ease, float time, float duration, float overshootOrAmplitude, float period) {
-    const float t = duration > 0 ? time / duration : 1.0f;
-    return EvaluateNormalized(ease, t, overshootOrAmplitude, period);
-}
-
-float Easing::EvaluateNormalized(Ease ease, float t, float overshootOrAmplitude, float period) {
-    t = t > 0 ? std::min(t, 1.0f) : 0.0f;  // NaN goes to 0
+float Easing::EvaluateOther(Ease ease, float t, float overshootOrAmplitude, float period) {
     const float s = overshootOrAmplitude;
     switch (ease) {
         case Ease::Unset:

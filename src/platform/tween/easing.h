@@ -38,9 +38,35 @@ class Easing {
 
     // Progress at `time` of `duration` (a duration of 0 or less reads as finished). Unset reads as Linear;
     // a time that is not a number reads as 0.
-    static float Evaluate(Ease ease, float time, float duration, float overshootOrAmplitude, float period);
-    // The same for a normalised time t in 0..1.
-    static float EvaluateNormalized(Ease ease, float t, float overshootOrAmplitude, float period);
+    static float Evaluate(Ease ease, float time, float duration, float overshootOrAmplitude, float period) {
+        const float t = duration > 0 ? time / duration : 1.0f;
+        return EvaluateNormalized(ease, t, overshootOrAmplitude, period);
+    }
+    // The same for a normalised time t in 0..1. The polynomial eases are worked out inline: they are what
+    // most tweens use, and every running tween needs one each frame.
+    static float EvaluateNormalized(Ease ease, float t, float overshootOrAmplitude, float period) {
+        t = t > 0 ? (t < 1 ? t : 1.0f) : 0.0f;  // NaN goes to 0
+        switch (ease) {
+            case Ease::Unset:
+            case Ease::Linear:
+                return t;
+            case Ease::InQuad:
+                return t * t;
+            case Ease::OutQuad:
+                return t * (2 - t);
+            case Ease::InCubic:
+                return t * t * t;
+            case Ease::OutCubic: {
+                const float u = 1 - t;
+                return 1 - u * u * u;
+            }
+            default:
+                return EvaluateOther(ease, t, overshootOrAmplitude, period);
+        }
+    }
+
+  private:
+    static float EvaluateOther(Ease ease, float t, float overshootOrAmplitude, float period);
 };
 
 }  // namespace Platform::Motion

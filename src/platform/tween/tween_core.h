@@ -35,10 +35,11 @@ enum TweenFlag : uint32_t {
 // How the ease of a tween is given.
 enum class EaseSource : uint8_t { Standard, Curve, Function };
 
-struct TweenCore {
+// One cache line: what a frame's update of a running tween reads. The delay and the sequence a tween sits
+// in are in TweenExtras, as the frames of a running tween never look at them.
+struct alignas(64) TweenCore {
     uint32_t serial = 0;   // 0: the slot is free
     uint32_t channel = 0;  // the value record in the store of `valueKind`
-    int32_t parent = -1;   // the sequence slot that holds this tween
     uint32_t bornFrame = 0;
     uint32_t flags = 0;
     uint16_t callbacks = 0;  // bits of the TweenEvent callbacks that are set
@@ -51,11 +52,9 @@ struct TweenCore {
     int32_t loops = 1;  // -1: without end
     int32_t completedLoops = 0;
     uint32_t moveEpoch = 0;  // rises on every move, so a move interrupted by a callback's move stops
-    double duration = 0;
-    double delay = 0;
-    double elapsedDelay = 0;
-    double position = 0;  // into the current loop, 0..duration
     float timeScale = 1;
+    double duration = 0;
+    double position = 0;  // into the current loop, 0..duration
     float overshoot = 1.70158f;
     float period = 0;
 
@@ -63,5 +62,7 @@ struct TweenCore {
     void Set(uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); }
     bool Infinite() const { return loops < 0; }
 };
+
+static_assert(sizeof(TweenCore) == 64);
 
 }  // namespace Platform::Motion

@@ -16,6 +16,9 @@ namespace Platform::Motion {
 class Tween;
 
 struct TweenExtras {
+    double delay = 0;  // before the first loop
+    double elapsedDelay = 0;
+    int32_t parent = -1;  // the sequence slot that holds the tween
     TweenCallbacks callbacks;
     TweenKey id;
     TweenKey target;

@@ -224,7 +224,7 @@ void TweenManager::SetDelay(TweenId id, float delay) {
         Refuse("SetDelay", fmt::format("a delay must be a finite number of at least 0, not {}", delay));
         return;
     }
-    c->delay = delay;
+    store_.Extras(id.slot).delay = delay;
 }
 
 void TweenManager::SetKey(TweenId id, TweenKey key, std::shared_ptr<void> held, bool target) {
@@ -376,7 +376,7 @@ void TweenManager::SetAs(TweenId id, TweenId other) {
     if (!c->Has(NESTED)) {
         c->loops = o->loops;
         c->loopType = o->loopType;
-        c->delay = o->delay;
+        to.delay = from.delay;
         SetUpdate(id, o->updateType, o->Has(INDEPENDENT));
     }
     c->timeScale = o->timeScale;
@@ -455,7 +455,7 @@ bool TweenManager::Nestable(TweenId sequence, TweenId tween, double& length) {
         Debug::LogWarning("A tween with endless loops added to a sequence runs one loop");
         t->loops = 1;
     }
-    length = t->delay + t->duration * t->loops;
+    length = store_.Extras(tween.slot).delay + t->duration * t->loops;
     return true;
 }
 
@@ -465,7 +465,7 @@ void TweenManager::Nest(TweenId sequence, TweenId tween) {
     t.Set(NESTED, true);
     t.Set(PLAY_PENDING, false);
     t.Set(DELAY_DONE, true);
-    t.parent = static_cast<int32_t>(sequence.slot);
+    store_.Extras(tween.slot).parent = static_cast<int32_t>(sequence.slot);
     store_.Core(sequence.slot).duration = store_.Extras(sequence.slot).timeline.Duration();
 }
 
@@ -663,7 +663,7 @@ void TweenManager::Restart(TweenId id, bool includeDelay) {
     }
     player_.Seek(id.slot, 0);
     if (includeDelay) {
-        c->elapsedDelay = 0;
+        store_.Extras(id.slot).elapsedDelay = 0;
         c->Set(DELAY_DONE, false);
     }
     c->Set(BACKWARDS, false);
@@ -678,7 +678,7 @@ void TweenManager::Rewind(TweenId id, bool includeDelay) {
     const bool moved = player_.FullPosition(id.slot) > 0 || c->Has(COMPLETE) || c->Has(STARTED);
     player_.Seek(id.slot, 0);
     if (includeDelay) {
-        c->elapsedDelay = 0;
+        store_.Extras(id.slot).elapsedDelay = 0;
         c->Set(DELAY_DONE, false);
     }
     c->Set(BACKWARDS, false);
@@ -714,7 +714,7 @@ void TweenManager::Goto(TweenId id, float to, bool andPlay) {
         return;
     }
     c->Set(DELAY_DONE, true);
-    c->elapsedDelay = c->delay;
+    store_.Extras(id.slot).elapsedDelay = store_.Extras(id.slot).delay;
     player_.Seek(id.slot, std::max(0.0f, to));
     if (andPlay) {
         StartPlaying(id.slot);
@@ -792,12 +792,12 @@ float TweenManager::ElapsedPercentage(TweenId id, bool includeLoops) {
 
 float TweenManager::ElapsedDelay(TweenId id) {
     const TweenCore* c = Live(id);
-    return c != nullptr ? static_cast<float>(c->elapsedDelay) : 0;
+    return c != nullptr ? static_cast<float>(store_.Extras(id.slot).elapsedDelay) : 0;
 }
 
 float TweenManager::Delay(TweenId id) {
     const TweenCore* c = Live(id);
-    return c != nullptr ? static_cast<float>(c->delay) : 0;
+    return c != nullptr ? static_cast<float>(store_.Extras(id.slot).delay) : 0;
 }
 
 int TweenManager::CompletedLoops(TweenId id) {

@@ -145,12 +145,13 @@ bool TweenPlayer::Startup(uint32_t slot) {
 void TweenPlayer::Advance(uint32_t slot, double dt) {
     TweenCore& c = store_.Core(slot);
     if (!c.Has(DELAY_DONE)) {
-        c.elapsedDelay += dt;
-        if (c.elapsedDelay < c.delay) {
+        TweenExtras& e = store_.Extras(slot);
+        e.elapsedDelay += dt;
+        if (e.elapsedDelay < e.delay) {
             return;
         }
-        dt = c.elapsedDelay - c.delay;
-        c.elapsedDelay = c.delay;
+        dt = e.elapsedDelay - e.delay;
+        e.elapsedDelay = e.delay;
         c.Set(DELAY_DONE, true);
     }
     if (c.Has(PLAY_PENDING)) {
@@ -179,7 +180,7 @@ void TweenPlayer::Complete(uint32_t slot, bool report) {
     }
     c.Set(DELAY_DONE, true);
     c.Set(PLAY_PENDING, false);
-    c.elapsedDelay = c.delay;
+    store_.Extras(slot).elapsedDelay = store_.Extras(slot).delay;
     if (!Startup(slot)) {
         return;
     }
@@ -455,7 +456,7 @@ bool TweenPlayer::MoveChild(const SequenceItem& item, double local, bool forward
     if (cc.Has(KILLED)) {
         return true;  // cut out (its target was destroyed): the sequence keeps its timing
     }
-    double t = local - cc.delay;
+    double t = local - store_.Extras(child).delay;
     if (t < 0) {
         const bool atStart = FullPosition(child) <= 0 && !cc.Has(STARTED) && !cc.Has(COMPLETE);
         if (forward || atStart) {

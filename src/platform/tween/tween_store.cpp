@@ -108,6 +108,9 @@ void TweenStore::Release(uint32_t slot) {
     extras.curve.reset();
     extras.timeline.Reset(keepMemory);
     extras.scriptHandle.reset();
+    extras.delay = 0;
+    extras.elapsedDelay = 0;
+    extras.parent = -1;
     targets_.Remove(slot);
     core.serial = 0;
     free_.push_back(slot);

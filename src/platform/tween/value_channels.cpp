@@ -9,13 +9,6 @@
 namespace Platform::Motion {
 namespace {
 
-template <typename T>
-struct IsPlain : std::true_type {};
-template <>
-struct IsPlain<TextChannel> : std::false_type {};
-template <>
-struct IsPlain<PathChannel> : std::false_type {};
-
 // Runs a getter or setter; a failure (a script error, most likely) is logged and reported.
 template <typename F>
 bool Guarded(F&& call) {
@@ -190,12 +183,12 @@ bool ValueChannels::StartFrom(ValueKind kind, uint32_t index, bool relative) {
     });
 }
 
-bool ValueChannels::Apply(ValueKind kind, uint32_t index, double t, int increments) {
-    if (kind == ValueKind::Float) {  // the common case, without the dispatch
-        Channel<float>& c = floats_[index];
-        const float value = ChannelMath<float>::At(c.start, c.end, increments == 0 ? t : t + increments);
-        return !c.setter || Guarded([&] { c.setter(value); });
-    }
+// Called from inside the catch block of ApplyFloat: logs the exception being handled.
+bool ValueChannels::ReportFailure() {
+    return Guarded([] { throw; });
+}
+
+bool ValueChannels::ApplyOther(ValueKind kind, uint32_t index, double t, int increments) {
     return Visit(kind, [&](auto& store) {
         auto& c = store[index];
         using C = std::remove_reference_t<decltype(c)>;

@@ -32,13 +32,33 @@ class ValueChannels {
     // `relative`) to the current value, and the value jumps to that start at once.
     bool StartFrom(ValueKind kind, uint32_t index, bool relative);
     // Writes the value at progress `t`, `increments` loops further on (incremental loops).
-    bool Apply(ValueKind kind, uint32_t index, double t, int increments);
+    bool Apply(ValueKind kind, uint32_t index, double t, int increments) {
+        if (kind == ValueKind::Float && increments == 0) {
+            return ApplyFloat(floats_[index], t);
+        }
+        return ApplyOther(kind, index, t, increments);
+    }
     // From start to end (paths: their length), for speed-based tweens.
     double Distance(ValueKind kind, uint32_t index) const;
     // The last waypoint a path has reached at progress `t`.
     int WaypointAt(uint32_t index, double t) const;
 
   private:
+    // The common case, inline: a float tween's step is this and its ease.
+    static bool ApplyFloat(Channel<float>& c, double t) {
+        const float value = t == 1 ? c.end : static_cast<float>(c.start + (c.end - c.start) * t);
+        if (!c.setter) {
+            return true;
+        }
+        try {
+            c.setter(value);
+            return true;
+        } catch (...) {
+            return ReportFailure();
+        }
+    }
+    static bool ReportFailure();
+    bool ApplyOther(ValueKind kind, uint32_t index, double t, int increments);
     template <typename T>
     ChannelStore<Channel<T>>& Store();
     template <typename F>
