@@ -45,6 +45,7 @@
 #include "platform/tween/tween_shortcuts.h"
 #include "platform/tween/tweener.h"
 #include "platform/tween/tweens.h"
+#include "platform/tween/ui_tween_shortcuts.h"
 #include "platform/tween/virtual_tween.h"
 #include "platform/tween/z_lua_tween_settings_extensions.h"
 #include "platform/ui/button_clicked_event_script_type.h"
@@ -235,7 +236,7 @@ const std::array<Getter, 1> kRuntimeTypes = {
 // The packages' types, after the language run-time ones. The asset-bundle package's four request types
 // come with the asset, bundle and kind types that their members hand out, so that a script reaches each
 // under its own name rather than as its nearest listed base.
-const std::array<Getter, 25> kPackageTypes = {
+const std::array<Getter, 26> kPackageTypes = {
     // The tween library: its entry point, the tweens, the ease and its factory, parameter sets, target-free
     // tweens, the transform shortcuts, the enumerations, and the settings in the form scripts chain.
     &Platform::TypeOf<Platform::Motion::Tweens>,
@@ -247,6 +248,7 @@ const std::array<Getter, 25> kPackageTypes = {
     &Platform::TypeOf<Platform::Motion::TweenParams>,
     &Platform::TypeOf<Platform::Motion::VirtualTween>,
     &Platform::TypeOf<Platform::Motion::TweenShortcuts>,
+    &Platform::TypeOf<Platform::Motion::UiTweenShortcuts>,
     &Platform::TypeOf<Platform::Motion::LoopType>,
     &Platform::TypeOf<Platform::Motion::UpdateType>,
     &Platform::TypeOf<Platform::Motion::TweenType>,

@@ -14,6 +14,9 @@
 #include "platform/engine/transform.h"
 #include "platform/tween/tweens.h"
 #include "platform/tween/z_lua_tween_settings_extensions.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 using testing::HasSubstr;
 
@@ -136,6 +139,23 @@ TEST_F(TweenScriptTest, TransformsTakeTheShortcutsAsMethods) {
     Platform::Transform* t = Platform::GameObject::Find("Coin")->GetTransform();
     EXPECT_EQ(t->LocalPosition().x, 4);
     EXPECT_EQ(t->LocalScale().x, 2);
+}
+
+TEST_F(TweenScriptTest, InterfaceComponentsTakeTheirShortcutsAsMethods) {
+    Platform::GameObject* go = Platform::GameObject::Create("Box");
+    auto* rect = go->AddComponent<Platform::UI::RectTransform>();
+    auto* image = go->AddComponent<Platform::UI::Image>();
+    auto* group = go->AddComponent<Platform::UI::CanvasGroup>();
+    Eval(R"lua(
+        local go = Engine.GameObject.Find('Box')
+        go:GetComponent('Image'):TweenFade(0, 1):SetEase(M.Ease.Linear)
+        go:GetComponent('CanvasGroup'):TweenFade(0.5, 1):SetEase(M.Ease.Linear)
+        go:GetComponent('RectTransform'):TweenAnchorPosX(40, 1):SetEase(M.Ease.Linear)
+    )lua");
+    Frames(2);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.5f);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.75f);
+    EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, 20);
 }
 
 TEST_F(TweenScriptTest, AFailingScriptCallbackIsLoggedAndTheOthersGoOn) {

@@ -65,8 +65,10 @@ class TweenShortcuts {
             .SetTarget(object);
     }
 
-  private:
+    // A dead handle, with a log line: what a shortcut gives for a null object.
     static Tweener Refused();
+
+  private:
     static Tweener Axis(Transform* t, bool local, int axis, float to, float duration);
     static Tweener ScaleAxis(Transform* t, int axis, float to, float duration);
 };
