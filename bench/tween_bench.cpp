@@ -84,7 +84,7 @@ void StartTweens(benchmark::State& state) {
                 .SetId(7)
                 .OnComplete([&completed] { ++completed; });
         }
-        manager.KillAll(false);
+        manager.Control().KillAll(false);
         manager.Update(UpdateType::Normal, FRAME, FRAME);  // hands the killed tweens' slots back
     };
     batch();

@@ -158,6 +158,21 @@ TEST_F(TweenScriptTest, InterfaceComponentsTakeTheirShortcutsAsMethods) {
     EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, 20);
 }
 
+TEST_F(TweenScriptTest, ResettingTheScriptDomainEndsTheScriptsTweensQuietly) {
+    Eval(R"lua(
+        M.Tweens.To(Get, Set, 10, 1):OnUpdate(Note('update')):OnKill(Note('kill'))
+        M.Tweens.Sequence():AppendCallback(Note('call')):AppendInterval(1):SetLoops(-1)
+    )lua");
+    float native = 0;
+    Platform::Motion::Tweens::To<float>([&] { return native; }, [&](float v) { native = v; }, 1, 1);
+    Frames(1);
+    EXPECT_TRUE(RunToEnd(Framework::GLuaEnv::Reset()));
+    Frames(2);
+    EXPECT_EQ(Platform::Motion::Tweens::TotalActiveTweens(), 1);  // the native one runs on
+    EXPECT_GT(native, 0.5f);
+    EXPECT_EQ(log.Count(Platform::LogType::Exception), 0u);
+}
+
 TEST_F(TweenScriptTest, AFailingScriptCallbackIsLoggedAndTheOthersGoOn) {
     Eval(R"lua(
         M.Tweens.To(Get, Set, 1, 0.25):OnComplete(function() error('callback broke') end):OnKill(Note('kill'))

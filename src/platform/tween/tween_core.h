@@ -30,6 +30,7 @@ enum TweenFlag : uint32_t {
     PASS_OPENED = 1u << 14,   // the callbacks at the boundary where the current loop began have fired
     EASE_FAILED = 1u << 15,   // a custom ease gave a value that is not a number (logged once)
     DELAY_DONE = 1u << 16,
+    SCRIPTED = 1u << 17,  // handed to scripts: it goes when their domain is reset
 };
 
 // How the ease of a tween is given.

@@ -92,58 +92,59 @@ TweenParams& TweenParams::OnWaypointChange(std::function<void(int)> callback) {
 
 void TweenParams::ApplyTo(TweenId id) const {
     TweenManager& m = TweenManager::Instance();
-    if (!m.IsActive(id)) {
+    if (!m.Queries().IsActive(id)) {
         return;
     }
     if (ease_) {
         if (ease_->function) {
-            m.SetEase(id, ease_->function);
+            m.Settings().SetEase(id, ease_->function);
         } else if (ease_->curve) {
-            m.SetEase(id, ease_->curve);
+            m.Settings().SetEase(id, ease_->curve);
         } else {
             const TweenDefaults& d = m.Defaults();
-            m.SetEase(id, ease_->ease, ease_->overshoot.value_or(d.overshoot),
-                      ease_->period.value_or(d.period));
+            m.Settings().SetEase(id, ease_->ease, ease_->overshoot.value_or(d.overshoot),
+                                 ease_->period.value_or(d.period));
         }
     }
     if (loops_) {
         if (loopType_) {
-            m.SetLoops(id, *loops_, *loopType_);
+            m.Settings().SetLoops(id, *loops_, *loopType_);
         } else {
-            m.SetLoops(id, *loops_);
+            m.Settings().SetLoops(id, *loops_);
         }
     }
     if (delay_) {
-        m.SetDelay(id, *delay_);
+        m.Settings().SetDelay(id, *delay_);
     }
     if (id_) {
-        m.SetId(id, id_->key, id_->held);
+        m.Settings().SetId(id, id_->key, id_->held);
     }
     if (target_) {
-        m.SetTarget(id, target_->key, target_->held);
+        m.Settings().SetTarget(id, target_->key, target_->held);
     }
     if (autoKill_) {
-        m.SetAutoKill(id, *autoKill_);
+        m.Settings().SetAutoKill(id, *autoKill_);
     }
     if (recyclable_) {
-        m.SetRecyclable(id, *recyclable_);
+        m.Settings().SetRecyclable(id, *recyclable_);
     }
     if (relative_) {
-        m.SetRelative(id, *relative_);
+        m.Settings().SetRelative(id, *relative_);
     }
     if (speedBased_) {
-        m.SetSpeedBased(id, *speedBased_);
+        m.Settings().SetSpeedBased(id, *speedBased_);
     }
     if (updateType_ || independent_) {
-        m.SetUpdate(id, updateType_.value_or(m.UpdateTypeOf(id)), independent_.value_or(false));
+        m.Settings().SetUpdate(id, updateType_.value_or(m.Queries().UpdateTypeOf(id)),
+                               independent_.value_or(false));
     }
     for (size_t i = 0; i < callbacks_.size(); ++i) {
         if (callbacks_[i]) {
-            m.SetCallback(id, static_cast<TweenEvent>(i), callbacks_[i]);
+            m.Settings().SetCallback(id, static_cast<TweenEvent>(i), callbacks_[i]);
         }
     }
     if (waypointChange_) {
-        m.SetWaypointCallback(id, waypointChange_);
+        m.Settings().SetWaypointCallback(id, waypointChange_);
     }
 }
 

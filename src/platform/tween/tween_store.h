@@ -57,6 +57,16 @@ class TweenStore {
         }
     }
     size_t LiveTopLevelCount();
+    // Every live tween, nested ones included, in slot order.
+    template <typename F>
+    void ForEachLive(F&& f) {
+        for (size_t slot = 0; slot < cores_.Size(); ++slot) {
+            const TweenCore& c = cores_[slot];
+            if (c.serial != 0 && !c.Has(KILLED)) {
+                f(static_cast<uint32_t>(slot));
+            }
+        }
+    }
 
     // Forgets every tween at once, without callbacks (the engine they ran in is gone).
     void Clear();

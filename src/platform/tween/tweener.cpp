@@ -3,7 +3,7 @@
 namespace Platform::Motion {
 
 Tweener& Tweener::From(bool relative) {
-    TweenManager::Instance().From(id_, relative);
+    TweenManager::Instance().Settings().From(id_, relative);
     return *this;
 }
 

@@ -37,67 +37,67 @@ Sequence Tweens::NewSequence() {
 }
 
 int Tweens::Kill(TweenKey targetOrId, bool complete) {
-    return M().Kill(targetOrId, complete);
+    return M().Control().Kill(targetOrId, complete);
 }
 
 int Tweens::Complete(TweenKey targetOrId, bool withCallbacks) {
-    return M().Complete(targetOrId, withCallbacks);
+    return M().Control().Complete(targetOrId, withCallbacks);
 }
 
 int Tweens::Pause(TweenKey targetOrId) {
-    return M().Pause(targetOrId);
+    return M().Control().Pause(targetOrId);
 }
 
 int Tweens::Play(TweenKey targetOrId) {
-    return M().Play(targetOrId);
+    return M().Control().Play(targetOrId);
 }
 
 int Tweens::Restart(TweenKey targetOrId, bool includeDelay) {
-    return M().Restart(targetOrId, includeDelay);
+    return M().Control().Restart(targetOrId, includeDelay);
 }
 
 int Tweens::Rewind(TweenKey targetOrId, bool includeDelay) {
-    return M().Rewind(targetOrId, includeDelay);
+    return M().Control().Rewind(targetOrId, includeDelay);
 }
 
 int Tweens::PlayForward(TweenKey targetOrId) {
-    return M().PlayForward(targetOrId);
+    return M().Control().PlayForward(targetOrId);
 }
 
 int Tweens::PlayBackwards(TweenKey targetOrId) {
-    return M().PlayBackwards(targetOrId);
+    return M().Control().PlayBackwards(targetOrId);
 }
 
 int Tweens::TogglePause(TweenKey targetOrId) {
-    return M().TogglePause(targetOrId);
+    return M().Control().TogglePause(targetOrId);
 }
 
 bool Tweens::IsTweening(TweenKey targetOrId, bool alsoCheckIfPlaying) {
-    return M().IsTweening(targetOrId, alsoCheckIfPlaying);
+    return M().Control().IsTweening(targetOrId, alsoCheckIfPlaying);
 }
 
 int Tweens::KillAll(bool complete) {
-    return M().KillAll(complete);
+    return M().Control().KillAll(complete);
 }
 
 int Tweens::CompleteAll(bool withCallbacks) {
-    return M().CompleteAll(withCallbacks);
+    return M().Control().CompleteAll(withCallbacks);
 }
 
 int Tweens::PauseAll() {
-    return M().PauseAll();
+    return M().Control().PauseAll();
 }
 
 int Tweens::PlayAll() {
-    return M().PlayAll();
+    return M().Control().PlayAll();
 }
 
 int Tweens::TotalActiveTweens() {
-    return M().TotalActiveTweens();
+    return M().Control().TotalActiveTweens();
 }
 
 int Tweens::TotalPlayingTweens() {
-    return M().TotalPlayingTweens();
+    return M().Control().TotalPlayingTweens();
 }
 
 void Tweens::ManualUpdate(float deltaTime, float unscaledDeltaTime) {

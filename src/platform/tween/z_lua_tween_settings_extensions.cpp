@@ -140,7 +140,7 @@ TweenRef ZLuaTweenSettingsExtensions::SetEase(TweenRef t, Platform::Motion::Ease
 
 TweenRef ZLuaTweenSettingsExtensions::SetId(TweenRef t, const Platform::Value& id) {
     return WithKey(std::move(t), id, "SetId", [](auto& x, TweenKey key, std::shared_ptr<void> held) {
-        Platform::Motion::TweenManager::Instance().SetId(x.Id(), key, std::move(held));
+        Platform::Motion::TweenManager::Instance().Settings().SetId(x.Id(), key, std::move(held));
     });
 }
 
@@ -178,7 +178,7 @@ TweenRef ZLuaTweenSettingsExtensions::SetSpeedBased(TweenRef t, bool isSpeedBase
 
 TweenRef ZLuaTweenSettingsExtensions::SetTarget(TweenRef t, const Platform::Value& target) {
     return WithKey(std::move(t), target, "SetTarget", [](auto& x, TweenKey key, std::shared_ptr<void> held) {
-        Platform::Motion::TweenManager::Instance().SetTarget(x.Id(), key, std::move(held));
+        Platform::Motion::TweenManager::Instance().Settings().SetTarget(x.Id(), key, std::move(held));
     });
 }
 

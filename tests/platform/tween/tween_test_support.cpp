@@ -34,9 +34,9 @@ void TweenTest::WatchId(TweenId id, const std::string& name) {
         {TweenEvent::Kill, "kill"},
     };
     for (const auto& [event, label] : events) {
-        m.SetCallback(id, event, [this, entry = name + ":" + label] { journal.push_back(entry); });
+        m.Settings().SetCallback(id, event, [this, entry = name + ":" + label] { journal.push_back(entry); });
     }
-    m.SetWaypointCallback(
+    m.Settings().SetWaypointCallback(
         id, [this, name](int i) { journal.push_back(name + ":waypoint " + std::to_string(i)); });
 }
 
