@@ -60,4 +60,19 @@ Tweener UiTweenShortcuts::TweenPercentText(UI::TextGraphic* text, float to, floa
     return TweenText(text, fmt::format("{}%", to), duration);
 }
 
+Tweener UiTweenShortcuts::TweenEffectFactor(UI::UIEffect* effect, float to, float duration) {
+    return TweenShortcuts::Member(effect, &UI::UIEffect::EffectFactor, &UI::UIEffect::SetEffectFactor, to,
+                                  duration);
+}
+
+Tweener UiTweenShortcuts::TweenColorFactor(UI::UIEffect* effect, float to, float duration) {
+    return TweenShortcuts::Member(effect, &UI::UIEffect::ColorFactor, &UI::UIEffect::SetColorFactor, to,
+                                  duration);
+}
+
+Tweener UiTweenShortcuts::TweenEffectColor(UI::UIEffect* effect, Color to, float duration) {
+    return TweenShortcuts::Member(effect, &UI::UIEffect::EffectColor, &UI::UIEffect::SetEffectColor, to,
+                                  duration);
+}
+
 }  // namespace Platform::Motion

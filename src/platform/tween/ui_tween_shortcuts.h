@@ -1,6 +1,7 @@
 // Tweens of interface values ("Engine.Motion.UiTweenShortcuts"; scripts also call them as methods of the
-// graphic, canvas group, rectangle transform or text): fades and colours of graphics, the alpha of canvas
-// groups, a rectangle's anchored position and size, and texts (a percentage among them). Each targets the
+// graphic, canvas group, rectangle transform, text or UI effect): fades and colours of graphics, the alpha
+// of canvas groups, a rectangle's anchored position and size, texts (a percentage among them) and the
+// factors and colour of UI effects. Each targets the
 // component it animates, so it dies with it.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text_graphic.h"
+#include "platform/ui/ui_effect.h"
 
 namespace Platform::Motion {
 
@@ -32,6 +34,10 @@ class UiTweenShortcuts {
     static Tweener TweenText(UI::TextGraphic* text, std::string to, float duration);
     // To `to` written as a percentage ("{0}%": "50%", "12.5%").
     static Tweener TweenPercentText(UI::TextGraphic* text, float to, float duration);
+
+    static Tweener TweenEffectFactor(UI::UIEffect* effect, float to, float duration);
+    static Tweener TweenColorFactor(UI::UIEffect* effect, float to, float duration);
+    static Tweener TweenEffectColor(UI::UIEffect* effect, Color to, float duration);
 
   private:
     static Tweener AnchorAxis(UI::RectTransform* r, int axis, float to, float duration);

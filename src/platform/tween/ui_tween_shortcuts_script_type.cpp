@@ -1,6 +1,6 @@
 // The script description of the interface shortcuts ("Engine.Motion.UiTweenShortcuts"). The descriptions of
-// graphics, canvas groups and rectangle transforms name this class as an extension class, so scripts write
-// `image:TweenFade(0, 0.3)` or `rect:TweenAnchorPosY(120, 0.5)`.
+// graphics, canvas groups, rectangle transforms and UI effects name this class as an extension class, so
+// scripts write `image:TweenFade(0, 0.3)` or `rect:TweenAnchorPosY(120, 0.5)`.
 #include <memory>
 
 #include "platform/engine/type_builder.h"
@@ -14,6 +14,7 @@ using X = UiTweenShortcuts;
 using G = Ref<UI::Graphic>;
 using R = Ref<UI::RectTransform>;
 using T = Ref<UI::TextGraphic>;
+using E = Ref<UI::UIEffect>;
 
 std::shared_ptr<Tweener> Script(const Tweener& t) {
     return TweenScriptObjects::Of<Tweener>(t.Id());
@@ -44,6 +45,12 @@ const TypeInfo& UiTweenShortcuts::StaticType() {
                 [](T t, std::string to, float d) { return Script(X::TweenText(t.Get(), std::move(to), d)); })
             .StaticMethod("TweenPercentText",
                           [](T t, float to, float d) { return Script(X::TweenPercentText(t.Get(), to, d)); })
+            .StaticMethod("TweenEffectFactor",
+                          [](E e, float to, float d) { return Script(X::TweenEffectFactor(e.Get(), to, d)); })
+            .StaticMethod("TweenColorFactor",
+                          [](E e, float to, float d) { return Script(X::TweenColorFactor(e.Get(), to, d)); })
+            .StaticMethod("TweenEffectColor",
+                          [](E e, Color to, float d) { return Script(X::TweenEffectColor(e.Get(), to, d)); })
             .Build();
     return type;
 }

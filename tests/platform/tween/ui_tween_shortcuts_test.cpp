@@ -6,6 +6,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_effect.h"
 #include "platform/ui/ui_fixture.h"
 
 using namespace Platform::Motion;
@@ -58,6 +59,19 @@ TEST_F(UiTweenShortcutsTest, TextsRollCharacterByCharacterAndPercentagesAreWritt
     UiTweenShortcuts::TweenPercentText(text, 12.5f, 0.25f);
     Frames(1);
     EXPECT_EQ(text->GetText(), "12.5%");
+}
+
+TEST_F(UiTweenShortcutsTest, UiEffectsFadeTheirFactorsAndColour) {
+    GameObject* box = Child(canvas->GetGameObject(), "Box", {10, 10});
+    box->AddComponent<Image>();
+    auto* effect = box->AddComponent<UIEffect>();
+    UiTweenShortcuts::TweenEffectFactor(effect, 0, 1).SetEase(Ease::Linear);
+    UiTweenShortcuts::TweenColorFactor(effect, 1, 1).SetEase(Ease::Linear);
+    UiTweenShortcuts::TweenEffectColor(effect, {0, 0, 0, 1}, 1).SetEase(Ease::Linear);
+    Frames(1);
+    EXPECT_FLOAT_EQ(effect->EffectFactor(), 0.75f);
+    EXPECT_FLOAT_EQ(effect->ColorFactor(), 0.25f);
+    EXPECT_EQ(effect->EffectColor(), (Color{0.75f, 0.75f, 0.75f, 1}));
 }
 
 TEST_F(UiTweenShortcutsTest, AFadeDiesWithItsGraphic) {
