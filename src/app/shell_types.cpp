@@ -8,6 +8,7 @@
 #include "network/network_manager.h"
 #include "platform/audio/play_audio.h"
 #include "platform/engine/type_info.h"
+#include "platform/tween/tween_animation.h"
 #include "services/push_notification_manager.h"
 #include "services/signin_sample_script.h"
 #include "update/ui_update.h"
@@ -21,6 +22,7 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(Core::MyGameManager::StaticType());
     Platform::TypeRegistry::Register(LoggerHelper::StaticType());
     Platform::TypeRegistry::Register(Network::NetworkManager::StaticType());
+    Platform::TypeRegistry::Register(Platform::Motion::TweenAnimation::StaticType());
     // The platform-service components a scene may carry.
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
     Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());

@@ -41,6 +41,7 @@
 #include "platform/math/rect_offset.h"
 #include "platform/tween/ease_factory.h"
 #include "platform/tween/sequence.h"
+#include "platform/tween/tween_animation.h"
 #include "platform/tween/tween_params.h"
 #include "platform/tween/tween_shortcuts.h"
 #include "platform/tween/tweener.h"
@@ -236,9 +237,9 @@ const std::array<Getter, 1> kRuntimeTypes = {
 // The packages' types, after the language run-time ones. The asset-bundle package's four request types
 // come with the asset, bundle and kind types that their members hand out, so that a script reaches each
 // under its own name rather than as its nearest listed base.
-const std::array<Getter, 26> kPackageTypes = {
+const std::array<Getter, 28> kPackageTypes = {
     // The tween library: its entry point, the tweens, the ease and its factory, parameter sets, target-free
-    // tweens, the transform shortcuts, the enumerations, and the settings in the form scripts chain.
+    // tweens, the shortcuts, the enumerations, the settings in the form scripts chain, and its component.
     &Platform::TypeOf<Platform::Motion::Tweens>,
     &Platform::TypeOf<Platform::Motion::Tween>,
     &Platform::TypeOf<Platform::Motion::Tweener>,
@@ -254,6 +255,8 @@ const std::array<Getter, 26> kPackageTypes = {
     &Platform::TypeOf<Platform::Motion::TweenType>,
     &Platform::TypeOf<Platform::Motion::RotateMode>,
     &Platform::TypeOf<ZLuaBridge::ZLuaTweenSettingsExtensions>,
+    &Platform::TypeOf<Platform::Motion::TweenAnimation>,
+    &Platform::TypeOf<Platform::Motion::TweenAnimation::AnimationType>,
     &Platform::TypeOf<Platform::Bundles::LoadOperation>,
     &Platform::TypeOf<Platform::Bundles::AssetRequest>,
     &Platform::TypeOf<Platform::Bundles::BundleRequest>,
