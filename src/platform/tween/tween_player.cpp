@@ -13,32 +13,6 @@ namespace {
 
 constexpr double INFINITE_END = std::numeric_limits<double>::infinity();
 
-template <typename F>
-void Guarded(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogException("System.Exception", "a tween callback failed");
-    }
-}
-
-// Calls `stored` out of its place (so the callback may replace itself), then puts it back unless it was
-// replaced or cleared meanwhile (`stillSet` tells).
-template <typename Fn, typename Call, typename StillSet>
-void CallOutOfPlace(Fn& stored, Call&& call, StillSet&& stillSet) {
-    Fn running;
-    running.swap(stored);
-    if (!running) {
-        return;  // it is running further up: a callback does not re-enter itself
-    }
-    Guarded([&] { call(running); });
-    if (stillSet() && !stored) {
-        stored.swap(running);
-    }
-}
-
 }  // namespace
 
 TweenPlayer::Move TweenPlayer::Begin(uint32_t slot) {
@@ -51,41 +25,24 @@ bool TweenPlayer::StillOn(const Move& m) {
     return c.serial == m.serial && !c.Has(KILLED) && c.moveEpoch == m.epoch;
 }
 
-void TweenPlayer::FireOnce(uint32_t slot, TweenEvent event) {
-    const uint16_t bit = EventBit(event);
-    if ((store_.Core(slot).callbacks & bit) == 0) {
-        return;
-    }
-    auto& stored = store_.Extras(slot).callbacks.plain[static_cast<size_t>(event)];
-    ++firing_;
-    CallOutOfPlace(
-        stored, [](auto& f) { f(); }, [&] { return (store_.Core(slot).callbacks & bit) != 0; });
-    --firing_;
-}
-
 bool TweenPlayer::Report(uint32_t slot, TweenEvent event) {
     const uint32_t serial = store_.Core(slot).serial;
-    FireOnce(slot, event);
+    reporter_.Fire(slot, event);
     const TweenCore& c = store_.Core(slot);
     return c.serial == serial && !c.Has(KILLED);
 }
 
 bool TweenPlayer::Fire(const Move& m, TweenEvent event) {
-    FireOnce(m.slot, event);
+    reporter_.Fire(m.slot, event);
     return StillOn(m);
 }
 
 bool TweenPlayer::FireWaypoints(const Move& m, int reached) {
     PathChannel& path = store_.Channels().Path(store_.Core(m.slot).channel);
-    const uint16_t bit = EventBit(TweenEvent::WaypointChange);
     while (path.lastWaypoint != reached) {
         const int next = path.lastWaypoint < reached ? path.lastWaypoint + 1 : path.lastWaypoint - 1;
         path.lastWaypoint = next;
-        auto& stored = store_.Extras(m.slot).callbacks.waypointChange;
-        ++firing_;
-        CallOutOfPlace(
-            stored, [next](auto& f) { f(next); }, [&] { return (store_.Core(m.slot).callbacks & bit) != 0; });
-        --firing_;
+        reporter_.FireWaypoint(m.slot, next);
         if (!StillOn(m)) {
             return false;
         }
@@ -111,7 +68,7 @@ void TweenPlayer::Kill(uint32_t slot, bool report) {
         store_.MarkDirty(c.updateType);
     }
     if (report) {
-        FireOnce(slot, TweenEvent::Kill);
+        reporter_.Fire(slot, TweenEvent::Kill);
     }
     const std::vector<SequenceItem>& items = store_.Extras(slot).timeline.Items();
     for (const SequenceItem& item : items) {
@@ -438,10 +395,8 @@ bool TweenPlayer::RenderChildren(const Move& m, double from, double to, bool for
         }
         if (!item.IsCallback()) {
             MoveChild(item, to - item.start, forward, mode);
-        } else if (mode.report && item.callback) {
-            ++firing_;
-            Guarded([&] { item.callback(); });
-            --firing_;
+        } else if (mode.report) {
+            reporter_.Call(item.callback);
         }
         if (!StillOn(m)) {
             return false;
@@ -557,12 +512,7 @@ float TweenPlayer::EaseAt(uint32_t slot, double time) {
             return curve->Evaluate(curve->StartTime() + u * (curve->EndTime() - curve->StartTime()));
         }
         case EaseSource::Function: {
-            float value = std::numeric_limits<float>::quiet_NaN();
-            ++firing_;
-            CallOutOfPlace(
-                store_.Extras(slot).customEase, [&](auto& f) { value = f(t, d, c.overshoot, c.period); },
-                [&] { return c.easeSource == EaseSource::Function; });
-            --firing_;
+            const float value = reporter_.Ease(slot, t, d, c.overshoot, c.period);
             if (std::isfinite(value)) {
                 return value;
             }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "platform/tween/tween_event.h"
+#include "platform/tween/tween_reporter.h"
 #include "platform/tween/tween_store.h"
 
 namespace Platform::Motion {
@@ -32,7 +33,7 @@ class TweenPlayer {
   public:
     static constexpr int MAX_PASSES = 64;
 
-    explicit TweenPlayer(TweenStore& store) : store_(store) {}
+    explicit TweenPlayer(TweenStore& store) : store_(store), reporter_(store) {}
 
     // One update of a top-level tween by `dt` seconds of its own clock: its delay first, then its loops.
     void Advance(uint32_t slot, double dt);
@@ -50,7 +51,7 @@ class TweenPlayer {
     // The position within all loops.
     double FullPosition(uint32_t slot);
     // True while any callback runs: slots are then not released.
-    bool Firing() const { return firing_ > 0; }
+    bool Firing() const { return reporter_.Firing(); }
 
   private:
     struct Mode {
@@ -67,7 +68,6 @@ class TweenPlayer {
     Move Begin(uint32_t slot);
     bool StillOn(const Move& m);
     bool Fire(const Move& m, TweenEvent event);
-    void FireOnce(uint32_t slot, TweenEvent event);
     bool FireWaypoints(const Move& m, int reached);
 
     bool MoveTo(uint32_t slot, double target, bool forward, Mode mode);
@@ -87,7 +87,7 @@ class TweenPlayer {
     float EaseAt(uint32_t slot, double time);
 
     TweenStore& store_;
-    int firing_ = 0;
+    TweenReporter reporter_;
 };
 
 }  // namespace Platform::Motion
