@@ -12,6 +12,7 @@
 #include "platform/engine/type_info.h"
 #include "platform/skeleton/rig_types.h"
 #include "platform/splines/spline_types.h"
+#include "platform/tween/tween_animation.h"
 #include "services/push_notification_manager.h"
 #include "services/signin_sample_script.h"
 #include "update/ui_update.h"
@@ -34,6 +35,7 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(HUDFPS::StaticType());
     Widgets::RegisterWidgetTypes();
     Platform::TypeRegistry::Register(Network::NetworkManager::StaticType());
+    Platform::TypeRegistry::Register(Platform::Motion::TweenAnimation::StaticType());
     // The platform-service components a scene may carry.
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
     Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());

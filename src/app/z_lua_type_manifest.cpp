@@ -41,9 +41,22 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
 #include "platform/gui/gui_style.h"
+#include "platform/math/animation_curve.h"
+#include "platform/math/keyframe.h"
+#include "platform/math/rect_offset.h"
 #include "platform/math/vector2_int.h"
 #include "platform/skeleton/rig_script_types.h"
 #include "platform/splines/spline_script_types.h"
+#include "platform/tween/ease_factory.h"
+#include "platform/tween/sequence.h"
+#include "platform/tween/tween_animation.h"
+#include "platform/tween/tween_params.h"
+#include "platform/tween/tween_shortcuts.h"
+#include "platform/tween/tweener.h"
+#include "platform/tween/tweens.h"
+#include "platform/tween/ui_tween_shortcuts.h"
+#include "platform/tween/virtual_tween.h"
+#include "platform/tween/z_lua_tween_settings_extensions.h"
 #include "platform/ui/button_clicked_event_script_type.h"
 #include "platform/ui/ui_script_types.h"
 #include "resources/res_manager_script_type.h"
@@ -238,7 +251,7 @@ const std::array<Getter, 55> kShellTypes = {
 
 // Engine facilities described beside their own classes rather than in the engine's common list; they
 // follow that list.
-const std::array<Getter, 6> kEngineTypes = {
+const std::array<Getter, 9> kEngineTypes = {
     &Platform::TypeOf<Platform::Transform>,
     &Platform::TypeOf<Platform::UI::ButtonClickedEvent>,
     &Platform::TypeOf<Platform::Vector2Int>,
@@ -246,6 +259,10 @@ const std::array<Getter, 6> kEngineTypes = {
     &Platform::TypeOf<Platform::Gui::GuiStyle>,
     &Platform::TypeOf<Platform::Gui::GuiStyleState>,
     &Platform::TypeOf<Platform::Display::ScreenCapture>,
+    // Easing curves and the insets that layouts (and tweens of them) use.
+    &Platform::TypeOf<Platform::AnimationCurve>,
+    &Platform::TypeOf<Platform::Keyframe>,
+    &Platform::TypeOf<Platform::RectOffset>,
 };
 
 // The language run-time types that scripts construct and pass themselves. The map from text to text
@@ -257,7 +274,26 @@ const std::array<Getter, 1> kRuntimeTypes = {
 // The packages' types, after the language run-time ones. The asset-bundle package's four request types
 // come with the asset, bundle and kind types that their members hand out, so that a script reaches each
 // under its own name rather than as its nearest listed base.
-const std::array<Getter, 11> kPackageTypes = {
+const std::array<Getter, 28> kPackageTypes = {
+    // The tween library: its entry point, the tweens, the ease and its factory, parameter sets, target-free
+    // tweens, the shortcuts, the enumerations, the settings in the form scripts chain, and its component.
+    &Platform::TypeOf<Platform::Motion::Tweens>,
+    &Platform::TypeOf<Platform::Motion::Tween>,
+    &Platform::TypeOf<Platform::Motion::Tweener>,
+    &Platform::TypeOf<Platform::Motion::Sequence>,
+    &Platform::TypeOf<Platform::Motion::Ease>,
+    &Platform::TypeOf<Platform::Motion::EaseFactory>,
+    &Platform::TypeOf<Platform::Motion::TweenParams>,
+    &Platform::TypeOf<Platform::Motion::VirtualTween>,
+    &Platform::TypeOf<Platform::Motion::TweenShortcuts>,
+    &Platform::TypeOf<Platform::Motion::UiTweenShortcuts>,
+    &Platform::TypeOf<Platform::Motion::LoopType>,
+    &Platform::TypeOf<Platform::Motion::UpdateType>,
+    &Platform::TypeOf<Platform::Motion::TweenType>,
+    &Platform::TypeOf<Platform::Motion::RotateMode>,
+    &Platform::TypeOf<ZLuaBridge::ZLuaTweenSettingsExtensions>,
+    &Platform::TypeOf<Platform::Motion::TweenAnimation>,
+    &Platform::TypeOf<Platform::Motion::TweenAnimation::AnimationType>,
     &Platform::TypeOf<Platform::Bundles::LoadOperation>,
     &Platform::TypeOf<Platform::Bundles::AssetRequest>,
     &Platform::TypeOf<Platform::Bundles::BundleRequest>,

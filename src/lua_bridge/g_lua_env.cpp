@@ -4,6 +4,7 @@
 #include "lua_bridge/lua_natv_app_domain.h"
 #include "lua_bridge/lua_ref_release_queue.h"
 #include "lua_bridge/zlua_native.h"
+#include "platform/tween/tween_manager.h"
 
 namespace Framework {
 
@@ -35,6 +36,8 @@ Platform::Routine GLuaEnv::Reset() {
         co_return;
     }
     const PendingReset pending;
+    // The scripts' tweens go with the domain: their callbacks would call into it.
+    Platform::Motion::TweenManager::Instance().KillScriptTweens();
     ZLua::LuaNatvAppDomain::EnsureRegistered();
     ZLua::LuaAppDomain::Reset(_moduleLoader);
     ++resetGeneration_;

@@ -352,11 +352,19 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`3[System.Object,System.Int32,System.String]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Byte[]]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Geovant.GeovantResult]"));
-    EXPECT_FALSE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Double]"));
+    EXPECT_FALSE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Decimal]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps(""));
     EXPECT_TRUE(
         ZLuaDelegateKeeper::Keeps("System.Action`3[Engine.Vector2Int,Engine.Vector2Int,System.Boolean]"));
-    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 12u);
+    // The tween library's getter and setter for each value type it animates through such a pair.
+    for (const char* type :
+         {"System.Double", "System.Int32", "System.Int64", "System.Single", "System.String", "System.UInt32",
+          "System.UInt64", "Engine.Color", "Engine.Quaternion", "Engine.Rect", "Engine.RectOffset",
+          "Engine.Vector2", "Engine.Vector3", "Engine.Vector4"}) {
+        EXPECT_TRUE(ZLuaDelegateKeeper::Keeps(std::string("System.Func`1[") + type + "]")) << type;
+        EXPECT_TRUE(ZLuaDelegateKeeper::Keeps(std::string("System.Action`1[") + type + "]")) << type;
+    }
+    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 39u);
 }
 
 // What each description must offer scripts: the member, where it lives and how it crosses.

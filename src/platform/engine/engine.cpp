@@ -64,6 +64,7 @@ Engine::Engine(EngineOptions options) {
 }
 
 Engine::~Engine() {
+    objectDestroyed_.Clear();
     DestroyAllScenes();
     for (auto& task : routines_) {
         FinishRoutine(*task);
@@ -474,6 +475,7 @@ void Engine::DestroyNow(Object* object) {
         }
         go->DetachFromOwner();
         go->scene_ = nullptr;
+        objectDestroyed_.Invoke(go);
         go->destroyed_ = true;
         return;
     }
@@ -490,6 +492,7 @@ void Engine::DestroyNow(Object* object) {
             UnregisterBehaviour(b);
         }
     }
+    objectDestroyed_.Invoke(component);
     component->destroyed_ = true;
     if (GameObject* owner = component->GetGameObject()) {
         owner->RemoveComponent(component);

@@ -130,6 +130,11 @@ class Engine {
 
     size_t RoutineCount() const;
 
+    // Raised for every scene object and component as it is torn down (after its OnDisable and OnDestroy,
+    // while it is still in memory), so that facilities holding objects by address let go of them in time;
+    // not raised while the engine itself is being destroyed.
+    Event<Object*>& ObjectDestroyed() { return objectDestroyed_; }
+
   private:
     void RunFixedSteps();
     void RunUpdates();
@@ -172,6 +177,7 @@ class Engine {
     std::vector<SceneRequest> sceneRequests_;
     std::string sceneDirectory_;
     std::vector<std::pair<std::string, std::string>> sceneTexts_;
+    Event<Object*> objectDestroyed_;
 };
 
 }  // namespace Platform

@@ -51,6 +51,10 @@ QuitSignalScope::QuitSignalScope() {
 QuitSignalScope::~QuitSignalScope() {
     sigaction(SIGINT, &g_oldInt, nullptr);
     sigaction(SIGTERM, &g_oldTerm, nullptr);
+    // A signal belongs to the scope that caught it: work after the scope (the next test, say) must not
+    // read as asked to quit.
+    g_signal.store(0);
+    g_signalled.store(false);
 }
 
 bool QuitSignalScope::QuitSignalled() {

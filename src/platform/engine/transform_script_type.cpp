@@ -8,6 +8,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
+#include "platform/tween/tween_shortcuts.h"
 
 namespace Platform {
 namespace {
@@ -25,6 +26,8 @@ const TypeInfo& Transform::StaticType() {
     static const TypeInfo type =
         TypeBuilder<T>("Engine.Transform")
             .Base<Component>()
+            // The tween shortcuts of transforms, as methods: transform:TweenLocalMoveX(5, 1).
+            .Extension<Motion::TweenShortcuts>()
             .Property("position", &T::Position, &T::SetPosition)
             .Property("localPosition", &T::LocalPosition, &T::SetLocalPosition)
             .Property("rotation", &T::Rotation, &T::SetRotation)

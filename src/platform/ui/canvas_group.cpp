@@ -5,6 +5,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_builder.h"
+#include "platform/tween/ui_tween_shortcuts.h"
 #include "platform/ui/ui_system.h"
 
 namespace Platform::UI {
@@ -22,6 +23,7 @@ const TypeInfo& CanvasGroup::StaticType() {
     static const TypeInfo type =
         TypeBuilder<G>("Engine.CanvasGroup")
             .Base<UIBehaviour>()
+            .Extension<Motion::UiTweenShortcuts>()  // its tween shortcuts, as methods
             .Creatable()
             .SerializedProperty("alpha", &G::Alpha, &G::SetAlpha)
             .SerializedProperty("interactable", &G::Interactable, &G::SetInteractable)

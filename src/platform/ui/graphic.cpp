@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/type_builder.h"
+#include "platform/tween/ui_tween_shortcuts.h"
 #include "platform/ui/base_mesh_effect.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -32,6 +33,7 @@ const TypeInfo& Graphic::StaticType() {
     static const TypeInfo type =
         TypeBuilder<G>("Engine.UI.Graphic")
             .Base<UIBehaviour>()
+            .Extension<Motion::UiTweenShortcuts>()  // its tween shortcuts, as methods
             .SerializedProperty("color", &G::GetColor, &G::SetColor)
             .SerializedProperty(
                 "material", [](const G& g) { return Ref<Material>(g.GetMaterial()); },

@@ -8,6 +8,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/type_builder.h"
+#include "platform/tween/ui_tween_shortcuts.h"
 #include "platform/ui/rect_transform.h"
 
 namespace Platform::UI {
@@ -29,6 +30,7 @@ const TypeInfo& RectTransform::StaticType() {
     static const TypeInfo type =
         TypeBuilder<R>("Engine.RectTransform")
             .Base<Transform>()
+            .Extension<Motion::UiTweenShortcuts>()  // its tween shortcuts, as methods
             .Creatable()
             .SerializedProperty("anchorMin", &R::AnchorMin, &R::SetAnchorMin)
             .SerializedProperty("anchorMax", &R::AnchorMax, &R::SetAnchorMax)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/type_builder.h"
+#include "platform/tween/ui_tween_shortcuts.h"
 
 namespace Platform::UI {
 namespace {
@@ -32,6 +33,7 @@ const TypeInfo& UIEffect::StaticType() {
     static const TypeInfo type =
         TypeBuilder<E>("Engine.UIEffects.UIEffect")
             .Base<BaseMeshEffect>()
+            .Extension<Motion::UiTweenShortcuts>()  // its tween shortcuts, as methods
             .Creatable()
             .SerializedProperty("effectMode", &E::GetEffectMode, &E::SetEffectMode)
             .SerializedProperty("effectFactor", &E::EffectFactor, &E::SetEffectFactor)

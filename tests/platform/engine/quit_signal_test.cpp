@@ -40,6 +40,7 @@ TEST(QuitSignalTest, ANewScopeStartsWithoutASignal) {
         std::raise(SIGINT);
         EXPECT_TRUE(Platform::QuitSignalScope::QuitSignalled());
     }
+    EXPECT_FALSE(Platform::QuitSignalScope::QuitSignalled()) << "the signal ended with its scope";
     const Platform::QuitSignalScope scope;
     EXPECT_FALSE(Platform::QuitSignalScope::QuitSignalled());
 }
