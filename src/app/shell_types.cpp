@@ -8,10 +8,13 @@
 #include "network/network_manager.h"
 #include "platform/audio/play_audio.h"
 #include "platform/engine/type_info.h"
+#include "platform/physics3d/physics3d_types.h"
 #include "services/push_notification_manager.h"
 #include "services/signin_sample_script.h"
 #include "update/ui_update.h"
 #include "util/logger_helper.h"
+#include "widgets/text_effects/action_collision_trigger.h"
+#include "widgets/text_effects/action_trigger_trigger.h"
 
 namespace Framework {
 
@@ -25,6 +28,10 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
     Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());
     Platform::TypeRegistry::Register(Platform::PlayAudio::StaticType());
+    // The 3D physics components and the relays of their messages.
+    Platform::RegisterPhysics3DTypes();
+    Platform::TypeRegistry::Register(ActionCollisionTrigger::StaticType());
+    Platform::TypeRegistry::Register(ActionTriggerTrigger::StaticType());
     // Scripts see the host types that the manifest lists, in every domain built from now on.
     ZLua::ZLuaBinding::SetTypeSource(ZLuaTypeManifest::TypeSource());
 }

@@ -11,6 +11,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/type_builder.h"
+#include "platform/physics3d/collider.h"
+#include "platform/physics3d/collision.h"
 #include "util/string_map_script_type.h"
 
 namespace {
@@ -26,7 +28,7 @@ std::shared_ptr<const Platform::CallableSignature> SignatureOf() {
 // tween library's getters, setters and callbacks, the social SDK's result callbacks, the attribution result,
 // the audio playlist, game notifications, recycling-list and table-view callbacks and
 // factories, the Apple credential and sign-in result, rich-text information, asynchronous operations,
-// physics callbacks, sprites and textures, the legacy web object, the asset-bundle package's requests and
+// the physics contact batch, sprites and textures, the legacy web object, the asset-bundle package's requests and
 // handler factories, the three-string formatter and layout-element query, and the engine UI event types.
 const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDelegateKeeper::Keep() {
     using Framework::StringMap;
@@ -40,6 +42,9 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDeleg
         SignatureOf<void(Platform::Ref<Platform::GameObject>, int)>(),
         SignatureOf<void(Platform::Ref<Platform::Object>)>(),
         SignatureOf<void(std::shared_ptr<Geovant::GeovantResult>)>(),
+        // The physics relays' actions: a collider, a collision.
+        SignatureOf<void(Platform::Ref<Platform::Collider>)>(),
+        SignatureOf<void(std::shared_ptr<Platform::Collision>)>(),
         // A bool query.
         SignatureOf<bool()>(),
         // The game-server connection's event callback (sender, result, message) and its received-message

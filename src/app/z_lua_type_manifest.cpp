@@ -18,6 +18,7 @@
 #include "compliance/location_script_type.h"
 #include "lua_bridge/binding/types/generic_type_definitions.h"
 #include "lua_bridge/g_lua_env_script_type.h"
+#include "lua_bridge/z_lua_physics_bridge.h"
 #include "network/network_manager.h"
 #include "network/vpn_script_type.h"
 #include "network/vx_tcp_network_script_type.h"
@@ -36,6 +37,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_builder.h"
+#include "platform/physics3d/physics3d_types.h"
 #include "platform/ui/button_clicked_event_script_type.h"
 #include "platform/ui/ui_script_types.h"
 #include "resources/res_manager_script_type.h"
@@ -62,6 +64,8 @@
 #include "util/logger_script_type.h"
 #include "util/string_map_script_type.h"
 #include "util/url_util_script_type.h"
+#include "widgets/text_effects/action_collision_trigger.h"
+#include "widgets/text_effects/action_trigger_trigger.h"
 
 // Names are matched as substrings of a type's full name, so an entry naming a namespace ("Google.") hides
 // everything in it, and "Framework.Network.StreamBuffer" also hides its pool.
@@ -128,8 +132,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 
 // The shell's own types, in the order of the declaration. Listed types that this build does not have
 // yet, to be added here by the work that builds them:
-//   global namespace: ActionCollisionTrigger, ActionTriggerTrigger, CommonReel, PachinkoBall,
-//     PictureUtils, RippleEffect, Loom.DelayedQueueItem,
+//   global namespace: CommonReel, PachinkoBall, PictureUtils, RippleEffect, Loom.DelayedQueueItem,
 //     TextureScale.ThreadData, and the two extension-function classes for engine objects;
 //   Framework: CrossWebView, QrCodeUtil, RemoteFileManager;
 //   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
@@ -144,9 +147,11 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SlotBoardNew, SlotGlobal, SlotLuaUtility, SlotLuaUtilityMove, SlotTheme, StopType,
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel, UIPipeline.RichHyperLink;
-//   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 44> kShellTypes = {
+//   ZLuaBridge: LuaScrollerDelegate.
+const std::array<Getter, 48> kShellTypes = {
     // Global namespace.
+    &Platform::TypeOf<ActionCollisionTrigger>,
+    &Platform::TypeOf<ActionTriggerTrigger>,
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
     &Platform::TypeOf<Framework::AnalyticsFirebase>,
@@ -189,6 +194,9 @@ const std::array<Getter, 44> kShellTypes = {
     &Platform::TypeOf<Framework::Kyc>,
     // Notification.
     &Platform::TypeOf<Framework::iOSNotificationStatus>,
+    // ZLuaBridge.
+    &Platform::TypeOf<ZLuaBridge::RaycastHitResult>,
+    &Platform::TypeOf<ZLuaBridge::ZLuaPhysicsBridge>,
     // The records that service callbacks hand to scripts, so that scripts reach their members under their
     // own names: the sign-in outcome with the Apple credential, the app-link answer and its listener list,
     // the notification that was shown.
@@ -260,6 +268,11 @@ std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
     }
     // The interface toolkit's, after the engine's.
     for (const Platform::TypeInfo* type : Platform::UI::UiScriptTypes()) {
+        AddOnce(types, type);
+    }
+    // Physics: its queries, rigid bodies, colliders, physic materials and their combine mode, raycast hits,
+    // force modes, and the contacts that collision callbacks receive.
+    for (const Platform::TypeInfo* type : Platform::Physics3DScriptTypes()) {
         AddOnce(types, type);
     }
     for (Getter getter : kRuntimeTypes) {

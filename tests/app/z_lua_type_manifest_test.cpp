@@ -42,6 +42,8 @@ constexpr int MARSHAL_BYTES = 2;
 
 // The shell's types in the manifest's order, by the names scripts use.
 const std::vector<std::string> kShellTypeNames = {
+    "ActionCollisionTrigger",
+    "ActionTriggerTrigger",
     "AnalyticsAdjust",
     "AnalyticsAppsFlyer",
     "AnalyticsFirebase",
@@ -79,6 +81,8 @@ const std::vector<std::string> kShellTypeNames = {
     "Geovant.GeovantStatus",
     "Kyc",
     "Notification.iOSNotificationStatus",
+    "ZLuaBridge.RaycastHitResult",
+    "ZLuaBridge.ZLuaPhysicsBridge",
     "LoginResult",
     "Framework.AppleIdCredential",
     "Facebook.AppLinkResult",
@@ -335,9 +339,38 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`3[System.Object,System.Int32,System.String]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Byte[]]"));
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Geovant.GeovantResult]"));
+    EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Engine.Collider]"));
+    EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Engine.Collision]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Double]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps(""));
-    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 11u);
+    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 13u);
+}
+
+// The physics facilities scripts drive directly, offered under their engine names, with the enumerations'
+// numeric values as the engine gives them.
+TEST(ZLuaTypeManifestLists, OfferThePhysicsFacilities) {
+    const auto source = ZLuaTypeManifest::TypeSource();
+    for (const char* name :
+         {"Engine.Physics", "Engine.Rigidbody", "Engine.Collider", "Engine.BoxCollider", "Engine.SphereCollider",
+          "Engine.CapsuleCollider", "Engine.MeshCollider", "Engine.PhysicMaterial", "Engine.PhysicMaterialCombine",
+          "Engine.RaycastHit", "Engine.ForceMode", "Engine.Collision", "Engine.ContactPoint", "Engine.Ray",
+          "Engine.QueryTriggerInteraction"}) {
+        EXPECT_NE(source->Find(name), nullptr) << name;
+    }
+    using Entries = std::vector<std::pair<std::string, int64_t>>;
+    auto entries = [](const TypeInfo& type) {
+        Entries out;
+        for (const auto& entry : type.enumEntries) {
+            out.emplace_back(entry.name, entry.value);
+        }
+        return out;
+    };
+    EXPECT_EQ(entries(Listed("Engine.ForceMode")),
+              (Entries{{"Force", 0}, {"Acceleration", 5}, {"Impulse", 1}, {"VelocityChange", 2}}));
+    EXPECT_EQ(entries(Listed("Engine.PhysicMaterialCombine")),
+              (Entries{{"Average", 0}, {"Multiply", 1}, {"Minimum", 2}, {"Maximum", 3}}));
+    EXPECT_EQ(entries(Listed("Engine.QueryTriggerInteraction")),
+              (Entries{{"UseGlobal", 0}, {"Ignore", 1}, {"Collide", 2}}));
 }
 
 // What each description must offer scripts: the member, where it lives and how it crosses.
@@ -407,6 +440,33 @@ TEST(ZLuaTypeManifestDescriptions, OfferTheMembersScriptsCall) {
         {"Geovant.GeovantResult", "status", Where::Property, FieldKind::Enum, true},
         {"Geovant.GeovantResult", "IsSuccess", Where::Property, FieldKind::Bool, false},
         {"Kyc", "GenerateToken", Where::StaticMethod, FieldKind::String},
+        {"ActionCollisionTrigger", "OnEnter", Where::Property, FieldKind::Callable, true},
+        {"ActionCollisionTrigger", "OnStay", Where::Property, FieldKind::Callable, true},
+        {"ActionCollisionTrigger", "OnExit", Where::Property, FieldKind::Callable, true},
+        {"ActionTriggerTrigger", "OnEnter", Where::Property, FieldKind::Callable, true},
+        {"ActionTriggerTrigger", "OnExit", Where::Property, FieldKind::Callable, true},
+        {"ZLuaBridge.ZLuaPhysicsBridge", "Raycast", Where::StaticMethod, FieldKind::Object},
+        {"ZLuaBridge.RaycastHitResult", "hit", Where::Property, FieldKind::Bool, true},
+        {"ZLuaBridge.RaycastHitResult", "info", Where::Property, FieldKind::Struct, true},
+        {"Engine.Physics", "gravity", Where::StaticProperty, FieldKind::Struct, true},
+        {"Engine.Physics", "queriesHitTriggers", Where::StaticProperty, FieldKind::Bool, true},
+        {"Engine.Physics", "RaycastAll", Where::StaticMethod, FieldKind::List},
+        {"Engine.Physics", "OverlapSphere", Where::StaticMethod, FieldKind::List},
+        {"Engine.Rigidbody", "velocity", Where::Property, FieldKind::Struct, true},
+        {"Engine.Rigidbody", "isKinematic", Where::Property, FieldKind::Bool, true},
+        {"Engine.Rigidbody", "MovePosition", Where::Method, FieldKind::Void},
+        {"Engine.Collider", "isTrigger", Where::Property, FieldKind::Bool, true},
+        {"Engine.Collider", "attachedRigidbody", Where::Property, FieldKind::Object, false},
+        {"Engine.Collider", "sharedMaterial", Where::Property, FieldKind::Object, true},
+        {"Engine.BoxCollider", "size", Where::Property, FieldKind::Struct, true},
+        {"Engine.CapsuleCollider", "direction", Where::Property, FieldKind::Int, true},
+        {"Engine.MeshCollider", "SetMesh", Where::Method, FieldKind::Void},
+        {"Engine.PhysicMaterial", "bounceCombine", Where::Property, FieldKind::Enum, true},
+        {"Engine.RaycastHit", "collider", Where::Property, FieldKind::Object, false},
+        {"Engine.RaycastHit", "distance", Where::Property, FieldKind::Float, true},
+        {"Engine.Collision", "contacts", Where::Property, FieldKind::List, false},
+        {"Engine.Collision", "GetContact", Where::Method, FieldKind::Struct},
+        {"Engine.ContactPoint", "normal", Where::Property, FieldKind::Struct, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.member);
