@@ -28,8 +28,8 @@ std::shared_ptr<const Platform::CallableSignature> SignatureOf() {
 // tween library's getters, setters and callbacks, the social SDK's result callbacks, the attribution result,
 // the audio playlist, game notifications, recycling-list and table-view callbacks and
 // factories, the Apple credential and sign-in result, rich-text information, asynchronous operations,
-// the physics contact batch, sprites and textures, the legacy web object, the asset-bundle package's requests and
-// handler factories, the three-string formatter and layout-element query, and the engine UI event types.
+// the physics contact batch, sprites and textures, the legacy web object, the asset-bundle package's requests
+// and handler factories, the three-string formatter and layout-element query, and the engine UI event types.
 const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDelegateKeeper::Keep() {
     using Framework::StringMap;
     static const std::vector<std::shared_ptr<const Platform::CallableSignature>> kept = {

@@ -15,10 +15,11 @@ std::shared_ptr<RaycastHitResult> ZLuaPhysicsBridge::Raycast(const Platform::Ray
 }
 
 const Platform::TypeInfo& DescribeType(std::type_identity<ZLuaPhysicsBridge>) {
-    static const Platform::TypeInfo type = Platform::TypeBuilder<ZLuaPhysicsBridge>("ZLuaBridge.ZLuaPhysicsBridge")
-                                               .StaticClass()
-                                               .StaticMethod("Raycast", &ZLuaPhysicsBridge::Raycast)
-                                               .Build();
+    static const Platform::TypeInfo type =
+        Platform::TypeBuilder<ZLuaPhysicsBridge>("ZLuaBridge.ZLuaPhysicsBridge")
+            .StaticClass()
+            .StaticMethod("Raycast", &ZLuaPhysicsBridge::Raycast)
+            .Build();
     return type;
 }
 

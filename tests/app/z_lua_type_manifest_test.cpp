@@ -351,10 +351,10 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
 TEST(ZLuaTypeManifestLists, OfferThePhysicsFacilities) {
     const auto source = ZLuaTypeManifest::TypeSource();
     for (const char* name :
-         {"Engine.Physics", "Engine.Rigidbody", "Engine.Collider", "Engine.BoxCollider", "Engine.SphereCollider",
-          "Engine.CapsuleCollider", "Engine.MeshCollider", "Engine.PhysicMaterial", "Engine.PhysicMaterialCombine",
-          "Engine.RaycastHit", "Engine.ForceMode", "Engine.Collision", "Engine.ContactPoint", "Engine.Ray",
-          "Engine.QueryTriggerInteraction"}) {
+         {"Engine.Physics", "Engine.Rigidbody", "Engine.Collider", "Engine.BoxCollider",
+          "Engine.SphereCollider", "Engine.CapsuleCollider", "Engine.MeshCollider", "Engine.PhysicMaterial",
+          "Engine.PhysicMaterialCombine", "Engine.RaycastHit", "Engine.ForceMode", "Engine.Collision",
+          "Engine.ContactPoint", "Engine.Ray", "Engine.QueryTriggerInteraction"}) {
         EXPECT_NE(source->Find(name), nullptr) << name;
     }
     using Entries = std::vector<std::pair<std::string, int64_t>>;

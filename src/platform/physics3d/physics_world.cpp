@@ -40,6 +40,13 @@ bool IsFinite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Scales compare equal also when both are NaN on an axis, so that a broken scale is refused once, not at
+// every step.
+bool SameScale(Vector3 a, Vector3 b) {
+    auto same = [](float x, float y) { return (std::isnan(x) && std::isnan(y)) || std::fabs(x - y) < 1e-5f; };
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
+
 Transform* TransformOf(const Component& component) {
     const GameObject* go = component.GetGameObject();
     return go != nullptr ? go->GetTransform() : nullptr;
@@ -286,7 +293,7 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
 bool PhysicsWorld::BuildShape(Collider& collider, bool convex) {
     ColliderState& state = *collider.state_;
     const Vector3 scale = TransformOf(collider)->LossyScale();
-    if (!state.shapeDirty && state.builtConvex == convex && scale == state.builtScale) {
+    if (!state.shapeDirty && state.builtConvex == convex && SameScale(scale, state.builtScale)) {
         return state.shape != nullptr;
     }
     TakeOut(collider);

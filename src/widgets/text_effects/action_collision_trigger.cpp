@@ -9,7 +9,8 @@
 namespace {
 
 // A failing action is logged; the other receivers of the message still get it.
-void Call(const ActionCollisionTrigger::Action& action, const std::shared_ptr<Platform::Collision>& collision) {
+void Call(const ActionCollisionTrigger::Action& action,
+          const std::shared_ptr<Platform::Collision>& collision) {
     if (!action) {
         return;
     }
