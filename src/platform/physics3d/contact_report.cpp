@@ -75,79 +75,96 @@ std::pair<std::shared_ptr<GameObject>, std::shared_ptr<GameObject>> ReceiversOf(
     return {Hold(own), bodyObject != own ? Hold(bodyObject) : nullptr};
 }
 
+const btManifoldPoint* FirstTouching(const btPersistentManifold& manifold) {
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        if (manifold.getContactPoint(p).getDistance() <= ContactReport::CONTACT_OFFSET) {
+            return &manifold.getContactPoint(p);
+        }
+    }
+    return nullptr;
+}
+
 bool Sleeps(const Ref<Rigidbody>& body) {
     return !body || body->IsSleeping();
 }
 
 }  // namespace
 
-bool ContactReport::KeyLess(const Pair& a, const Pair& b) {
+template <typename A, typename B>
+bool ContactReport::KeyLess(const A& a, const B& b) {
     return std::tie(a.low, a.high, a.trigger) < std::tie(b.low, b.high, b.trigger);
 }
 
 void ContactReport::Gather(const BulletWorld& world) {
-    touches_.clear();
+    entries_.clear();
     for (int m = 0; m < world.ManifoldCount(); ++m) {
         const btPersistentManifold& manifold = world.Manifold(m);
         const PhysicsLink* linkA = LinkOf(manifold.getBody0());
         const PhysicsLink* linkB = LinkOf(manifold.getBody1());
-        if (linkA == nullptr || linkB == nullptr) {
+        const btManifoldPoint* touching = FirstTouching(manifold);
+        if (linkA == nullptr || linkB == nullptr || touching == nullptr) {
             continue;
         }
-        for (int p = 0; p < manifold.getNumContacts(); ++p) {
-            const btManifoldPoint& point = manifold.getContactPoint(p);
-            Collider* a = linkA->At(point.m_index0);
-            Collider* b = linkB->At(point.m_index1);
-            if (point.getDistance() > CONTACT_OFFSET || a == nullptr || b == nullptr || a == b) {
-                continue;
-            }
-            Touch touch{a->InstanceId(),
-                        b->InstanceId(),
-                        a->IsTrigger() || b->IsTrigger(),
-                        a,
-                        b,
-                        FromBullet(point.getPositionWorldOnA()),
-                        FromBullet(point.getPositionWorldOnB()),
-                        FromBullet(point.m_normalWorldOnB),
-                        point.getDistance(),
-                        point.getAppliedImpulse()};
-            if (touch.low > touch.high) {
-                std::swap(touch.low, touch.high);
-                std::swap(touch.lowCollider, touch.highCollider);
-                std::swap(touch.onLow, touch.onHigh);
-                touch.normal = -touch.normal;
-            }
-            touches_.push_back(touch);
+        // A manifold holds the points of one pair of parts, so its first point names the colliders.
+        Collider* a = linkA->At(touching->m_index0);
+        Collider* b = linkB->At(touching->m_index1);
+        if (a == nullptr || b == nullptr || a == b) {
+            continue;
         }
+        const bool aIsLow = a->InstanceId() < b->InstanceId();
+        Collider* low = aIsLow ? a : b;
+        Collider* high = aIsLow ? b : a;
+        entries_.push_back(Entry{low->InstanceId(), high->InstanceId(), a->IsTrigger() || b->IsTrigger(), low,
+                                 high, &manifold, aIsLow});
     }
-    std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) {
-        return std::tie(a.low, a.high, a.trigger) < std::tie(b.low, b.high, b.trigger);
-    });
+    // In place: a stable sort would allocate its buffer every step.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) { return KeyLess(x, y); });
     MakePairs();
 }
 
 void ContactReport::MakePairs() {
     current_.clear();
-    for (size_t i = 0; i < touches_.size(); ++i) {
-        const Touch& touch = touches_[i];
-        if (!current_.empty()) {
-            Pair& last = current_.back();
-            if (last.low == touch.low && last.high == touch.high && last.trigger == touch.trigger) {
-                ++last.count;
-                continue;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        if (!current_.empty() && !KeyLess(current_.back(), entry)) {
+            ++current_.back().entryCount;
+            continue;
+        }
+        Rigidbody* lowBody = entry.lowCollider->AttachedRigidbody();
+        Rigidbody* highBody = entry.highCollider->AttachedRigidbody();
+        current_.push_back(
+            Pair{entry.low, entry.high, entry.trigger, Ref<Collider>(entry.lowCollider),
+                 Ref<Collider>(entry.highCollider), Ref<Rigidbody>(lowBody), Ref<Rigidbody>(highBody),
+                 lowBody != nullptr ? lowBody->state_->stepStartVelocity : Vector3{},
+                 highBody != nullptr ? highBody->state_->stepStartVelocity : Vector3{}, i, 1, 0, 0});
+    }
+}
+
+void ContactReport::CopyTouches() {
+    touches_.clear();
+    for (Pair& pair : current_) {
+        pair.firstTouch = touches_.size();
+        for (size_t e = pair.firstEntry; e < pair.firstEntry + pair.entryCount && !pair.trigger; ++e) {
+            const Entry& entry = entries_[e];
+            for (int p = 0; p < entry.manifold->getNumContacts(); ++p) {
+                const btManifoldPoint& point = entry.manifold->getContactPoint(p);
+                if (point.getDistance() > CONTACT_OFFSET) {
+                    continue;
+                }
+                const Vector3 onA = FromBullet(point.getPositionWorldOnA());
+                const Vector3 onB = FromBullet(point.getPositionWorldOnB());
+                const Vector3 normal = FromBullet(point.m_normalWorldOnB);  // from body 1 towards body 0
+                touches_.push_back(Touch{entry.lowIsBody0 ? onA : onB, entry.lowIsBody0 ? onB : onA,
+                                         entry.lowIsBody0 ? normal : -normal, point.getDistance(),
+                                         point.getAppliedImpulse()});
             }
         }
-        Rigidbody* lowBody = touch.lowCollider->AttachedRigidbody();
-        Rigidbody* highBody = touch.highCollider->AttachedRigidbody();
-        current_.push_back(Pair{touch.low, touch.high, touch.trigger, Ref<Collider>(touch.lowCollider),
-                                Ref<Collider>(touch.highCollider), Ref<Rigidbody>(lowBody),
-                                Ref<Rigidbody>(highBody),
-                                lowBody != nullptr ? lowBody->state_->stepStartVelocity : Vector3{},
-                                highBody != nullptr ? highBody->state_->stepStartVelocity : Vector3{}, i, 1});
+        pair.touchCount = touches_.size() - pair.firstTouch;
     }
 }
 
 void ContactReport::Deliver() {
+    CopyTouches();
     // Both lists are in key order: one merge finds what began, lasted and ended. Triggers go first.
     for (const bool triggers : {true, false}) {
         size_t now = 0;
@@ -217,7 +234,7 @@ void ContactReport::SendCollision(Phase phase, const Pair& pair, bool lowSide) {
     collision->relativeVelocity =
         lowSide ? pair.highVelocity - pair.lowVelocity : pair.lowVelocity - pair.highVelocity;
     if (phase != Phase::Exit) {
-        for (size_t i = pair.first; i < pair.first + pair.count; ++i) {
+        for (size_t i = pair.firstTouch; i < pair.firstTouch + pair.touchCount; ++i) {
             const Touch& touch = touches_[i];
             const Vector3 normal = lowSide ? touch.normal : -touch.normal;
             collision->impulse = collision->impulse + normal * touch.impulse;

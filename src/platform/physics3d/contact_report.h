@@ -10,6 +10,8 @@
 #include "platform/engine/ref.h"
 #include "platform/math/vector3.h"
 
+class btPersistentManifold;
+
 namespace Platform {
 
 class BulletWorld;
@@ -23,17 +25,24 @@ class ContactReport {
 
     void Gather(const BulletWorld& world);
     void Deliver();
+    // Forgets the pairs of the last step.
+    void Clear() { previous_.clear(); }
 
   private:
     enum class Phase { Enter, Stay, Exit };
 
-    // One touching point, with its pair's colliders ordered by instance id ("low" and "high").
-    struct Touch {
+    // One manifold of touching points between two colliders, ordered by instance id ("low", "high").
+    struct Entry {
         int low;
         int high;
         bool trigger;
         Collider* lowCollider;
         Collider* highCollider;
+        const btPersistentManifold* manifold;
+        bool lowIsBody0;
+    };
+    // One touching point, seen from the low collider.
+    struct Touch {
         Vector3 onLow;   // the point on the low collider's surface
         Vector3 onHigh;  // and on the high one's
         Vector3 normal;  // from the high collider towards the low one
@@ -50,16 +59,22 @@ class ContactReport {
         Ref<Rigidbody> highBody;
         Vector3 lowVelocity;
         Vector3 highVelocity;
-        size_t first;  // its touches in touches_, this step only
-        size_t count;
+        size_t firstEntry;  // its manifolds in entries_, this step only
+        size_t entryCount;
+        size_t firstTouch;  // its points in touches_, once copied
+        size_t touchCount;
     };
 
-    static bool KeyLess(const Pair& a, const Pair& b);
+    template <typename A, typename B>
+    static bool KeyLess(const A& a, const B& b);
     void MakePairs();
+    // The points of every pair, copied out of the manifolds before any receiver can change the world.
+    void CopyTouches();
     void Send(Phase phase, const Pair& pair, bool triggers);
     void SendTrigger(Phase phase, const Pair& pair, bool lowSide);
     void SendCollision(Phase phase, const Pair& pair, bool lowSide);
 
+    std::vector<Entry> entries_;
     std::vector<Touch> touches_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;

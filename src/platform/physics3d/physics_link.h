@@ -21,7 +21,14 @@ struct PhysicsLink {
         if (collider != nullptr) {
             return collider;
         }
-        if (children == nullptr || index < 0 || static_cast<size_t>(index) >= children->size()) {
+        if (children == nullptr) {
+            return nullptr;
+        }
+        // A body of one part may collide as that part's own shape, which names no part.
+        if (children->size() == 1) {
+            return children->front();
+        }
+        if (index < 0 || static_cast<size_t>(index) >= children->size()) {
             return nullptr;
         }
         return (*children)[static_cast<size_t>(index)];

@@ -3,9 +3,12 @@
 // contact (or trigger overlap) begins, Stay in each later step it lasts, Exit in the step it ends (also
 // when the other collider was disabled or destroyed; then `other` may be null). A side's messages go to
 // the enabled receivers on its collider's object and, when different, on its rigid body's object. Stay
-// is skipped while every rigid body of the pair sleeps. Main thread.
+// is skipped while every rigid body of the pair sleeps. While no receiver exists anywhere, contacts are not
+// tracked, so the first receiver made hears of a lasting contact as just begun. Main thread.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 
 namespace Platform {
@@ -15,7 +18,13 @@ class Collision;
 
 class PhysicsMessageReceiver {
   public:
-    virtual ~PhysicsMessageReceiver() = default;
+    PhysicsMessageReceiver() { live_.fetch_add(1, std::memory_order_relaxed); }
+    PhysicsMessageReceiver(const PhysicsMessageReceiver&) : PhysicsMessageReceiver() {}
+    PhysicsMessageReceiver& operator=(const PhysicsMessageReceiver&) = default;
+    virtual ~PhysicsMessageReceiver() { live_.fetch_sub(1, std::memory_order_relaxed); }
+
+    // How many receivers exist: with none, a step tracks no contacts (physics_world.h).
+    static size_t LiveCount() { return live_.load(std::memory_order_relaxed); }
 
     virtual void OnCollisionEnter(const std::shared_ptr<Collision>& /*collision*/) {}
     virtual void OnCollisionStay(const std::shared_ptr<Collision>& /*collision*/) {}
@@ -23,6 +32,9 @@ class PhysicsMessageReceiver {
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerStay(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
+
+  private:
+    static inline std::atomic<size_t> live_{0};
 };
 
 }  // namespace Platform

@@ -16,6 +16,7 @@
 #include "platform/physics3d/collider_state.h"
 #include "platform/physics3d/contact_report.h"
 #include "platform/physics3d/physic_material.h"
+#include "platform/physics3d/physics_message_receiver.h"
 #include "platform/physics3d/rigidbody.h"
 #include "platform/physics3d/rigidbody_state.h"
 
@@ -25,9 +26,10 @@ namespace {
 using BulletMath::FromBullet;
 using BulletMath::ToBullet;
 
-// A body slower than these (m/s, rad/s) for Bullet's deactivation time goes to sleep.
-constexpr float SLEEP_LINEAR_VELOCITY = 0.1f;
-constexpr float SLEEP_ANGULAR_VELOCITY = 0.1f;
+// A body slower than these (m/s, rad/s) for two seconds goes to sleep. Lower ones keep piles of bodies
+// jittering awake for good; higher ones stop slow rolls visibly early.
+constexpr float SLEEP_LINEAR_VELOCITY = 0.4f;
+constexpr float SLEEP_ANGULAR_VELOCITY = 0.5f;
 // How far past the world's box a clipped ray still reaches, so that it ends outside every object.
 constexpr float RAY_END_PAD = 1.0f;
 
@@ -175,6 +177,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody& body) {
     state.registered = true;
     state.slot = bodies_.size();
     bodies_.push_back(&body);
+    bodyOf_.emplace(body.GetGameObject(), &body);  // a second body on one object stays the first one's
     state.position = transform->Position();
     state.rotation = transform->Rotation();
     state.compound = std::make_unique<btCompoundShape>();
@@ -210,6 +213,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& body) {
     bodies_[state.slot] = bodies_.back();
     bodies_[state.slot]->state_->slot = state.slot;
     bodies_.pop_back();
+    ForgetBodyOf(body);
     std::vector<Collider*> moved = state.children;
     for (Collider* part : moved) {
         TakeOut(*part);
@@ -230,6 +234,21 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& body) {
     state.children.clear();
     state.movePosition.reset();
     state.moveRotation.reset();
+}
+
+void PhysicsWorld::ForgetBodyOf(const Rigidbody& body) {
+    const GameObject* go = body.GetGameObject();
+    const auto found = bodyOf_.find(go);
+    if (found == bodyOf_.end() || found->second != &body) {
+        return;
+    }
+    bodyOf_.erase(found);
+    for (Rigidbody* other : bodies_) {
+        if (other->GetGameObject() == go) {
+            bodyOf_.emplace(go, other);
+            return;
+        }
+    }
 }
 
 void PhysicsWorld::RefreshRigidbody(Rigidbody& body, bool rejoin) {
@@ -260,8 +279,8 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& body) {
     } else {
         bullet.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         btVector3 inertia(body.mass_ / 6, body.mass_ / 6, body.mass_ / 6);  // a unit cube's, for no colliders
-        if (state.compound->getNumChildShapes() > 0) {
-            state.compound->calculateLocalInertia(body.mass_, inertia);
+        if (!state.children.empty()) {
+            bullet.getCollisionShape()->calculateLocalInertia(body.mass_, inertia);
         }
         bullet.setMassProps(body.mass_, inertia);
         if (bullet.getActivationState() == DISABLE_DEACTIVATION) {
@@ -279,12 +298,9 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& body) {
 // ---- placing colliders -----------------------------------------------------------------------------------
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
-    for (GameObject* go = collider.GetGameObject(); go != nullptr; go = go->Parent()) {
-        for (const auto& component : go->Components()) {
-            auto* body = dynamic_cast<Rigidbody*>(component.get());
-            if (body != nullptr && body->state_->registered) {
-                return body;
-            }
+    for (const GameObject* go = collider.GetGameObject(); go != nullptr; go = go->Parent()) {
+        if (const auto found = bodyOf_.find(go); found != bodyOf_.end()) {
+            return found->second;
         }
     }
     return nullptr;
@@ -315,6 +331,11 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
     Rigidbody* body = FindBody(collider);
     const bool convex = body != nullptr || collider.IsTrigger();
     if (!BuildShape(collider, convex)) {
+        return;
+    }
+    if (body != nullptr && !collider.IsTrigger() && body->GetGameObject() == collider.GetGameObject()) {
+        // A part on the body's own object sits at its centre in the body's frame, turned with it.
+        PlaceInBody(collider, *body, Vector3::Scale(collider.LocalCenter(), state.builtScale), Quaternion{});
         return;
     }
     const Vector3 position = transform->TransformPoint(collider.LocalCenter());
@@ -389,10 +410,12 @@ void PhysicsWorld::PlaceInBody(Collider& collider, Rigidbody& body, Vector3 loca
     }
     state.localPosition = localPosition;
     state.localRotation = localRotation;
-    if (!owner.compoundDirty) {
-        owner.compound->updateChildTransform(state.childIndex, ToBullet(localPosition, localRotation), false);
-        owner.childMoved = true;
+    if (owner.compoundDirty || owner.direct) {
+        owner.compoundDirty = true;  // a part that moves off the body's origin needs the compound
+        return;
     }
+    owner.compound->updateChildTransform(state.childIndex, ToBullet(localPosition, localRotation), false);
+    owner.childMoved = true;
 }
 
 void PhysicsWorld::TakeOut(Collider& collider) {
@@ -424,11 +447,39 @@ void PhysicsWorld::RebuildCompound(Rigidbody& body) {
     }
     state.compoundDirty = false;
     state.childMoved = false;
+    UseBodyShape(body);
     ApplyBodySettings(body);
     if (state.body->getBroadphaseHandle() != nullptr) {
         bullet_->UpdateAabb(*state.body);
     }
     state.body->activate(true);
+}
+
+void PhysicsWorld::UseBodyShape(Rigidbody& body) {
+    RigidbodyState& state = *body.state_;
+    // A body of one part at its origin collides as that part itself: Bullet then skips the compound's
+    // extra pass per pair and knows the part's exact inertia.
+    state.direct = false;
+    btCollisionShape* shape = state.compound.get();
+    if (state.children.size() == 1) {
+        ColliderState& part = *state.children.front()->state_;
+        if (part.localPosition.SqrMagnitude() < 1e-12f && part.localRotation == Quaternion{}) {
+            shape = &part.shape->Bullet();
+            state.direct = true;
+        }
+    }
+    if (state.body->getCollisionShape() == shape) {
+        return;
+    }
+    // Bullet keeps an algorithm per pair for the shapes it met: a new shape must join afresh.
+    const bool inWorld = state.body->getBroadphaseHandle() != nullptr;
+    if (inWorld) {
+        bullet_->RemoveBody(*state.body);
+    }
+    state.body->setCollisionShape(shape);
+    if (inWorld) {
+        bullet_->AddBody(*state.body);
+    }
 }
 
 void PhysicsWorld::FlushCompounds() {
@@ -533,6 +584,9 @@ void PhysicsWorld::AfterStep() {
                 continue;
             }
         } else {
+            if (!state.body->isActive()) {
+                continue;  // a body sent to sleep did not move in the step that sent it
+            }
             const btTransform& pose = state.body->getWorldTransform();
             const Vector3 position = FromBullet(pose.getOrigin());
             const Quaternion rotation = FromBullet(pose.getRotation());
@@ -568,6 +622,12 @@ void PhysicsWorld::Step(float seconds) {
     BeforeStep(seconds);
     bullet_->Step(seconds);
     AfterStep();
+    // Contacts are tracked only while someone may hear of them: with no receiver anywhere, a step costs
+    // no more than the simulation, and a receiver that appears later hears of a lasting contact as begun.
+    if (PhysicsMessageReceiver::LiveCount() == 0) {
+        report_->Clear();
+        return;
+    }
     report_->Gather(*bullet_);
     report_->Deliver();
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/quaternion.h"
@@ -26,6 +27,7 @@ namespace Platform {
 class BulletWorld;
 class Collider;
 class ContactReport;
+class GameObject;
 class Rigidbody;
 
 // Which colliders a query sees. Scene objects carry no layer yet, so every collider is on the Default
@@ -96,6 +98,8 @@ class PhysicsWorld {
     void PlaceInBody(Collider& collider, Rigidbody& body, Vector3 localPosition, Quaternion localRotation);
     void TakeOut(Collider& collider);
     void RebuildCompound(Rigidbody& body);
+    void UseBodyShape(Rigidbody& body);
+    void ForgetBodyOf(const Rigidbody& body);
     void ApplyBodySettings(Rigidbody& body);
     void ResolveAll();
     void FlushCompounds();
@@ -112,6 +116,8 @@ class PhysicsWorld {
     std::unique_ptr<ContactReport> report_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // The registered body of each object that has one, for finding the body a collider moves with.
+    std::unordered_map<const GameObject*, Rigidbody*> bodyOf_;
     std::vector<const btCollisionObject*> candidates_;
     std::vector<RaycastHit> hits_;
     Vector3 gravity_{0, -9.81f, 0};

@@ -26,6 +26,7 @@ struct RigidbodyState {
     PhysicsLink link;
     std::vector<Collider*> children;  // in compound order
     bool compoundDirty = true;
+    bool direct = false;  // the body collides as its one part's shape, not as the compound
     bool childMoved = false;
     // The pose last read from or written to the transform: a different one there means a script moved
     // the object, and the body follows.
