@@ -7,7 +7,6 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/type_builder.h"
 #include "platform/physics3d/collider_shape.h"
-#include "platform/physics3d/serialized_members.h"
 
 namespace Platform {
 namespace {
@@ -44,16 +43,12 @@ std::unique_ptr<ColliderShape> BoxCollider::MakeShape(Vector3 scale, bool /*conv
 
 const TypeInfo& BoxCollider::StaticType() {
     using B = BoxCollider;
-    static const TypeInfo type = [] {
-        TypeInfo info = TypeBuilder<B>("Engine.BoxCollider")
-                            .Base<Collider>()
-                            .Creatable()
-                            .Property("center", &B::Center, &B::SetCenter)
-                            .Property("size", &B::Size, &B::SetSize)
-                            .Build();
-        MarkSerialized(info, {"center", "size"});
-        return info;
-    }();
+    static const TypeInfo type = TypeBuilder<B>("Engine.BoxCollider")
+                                     .Base<Collider>()
+                                     .Creatable()
+                                     .SerializedProperty("center", &B::Center, &B::SetCenter)
+                                     .SerializedProperty("size", &B::Size, &B::SetSize)
+                                     .Build();
     return type;
 }
 

@@ -8,7 +8,6 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/type_builder.h"
 #include "platform/physics3d/collider_shape.h"
-#include "platform/physics3d/serialized_members.h"
 
 namespace Platform {
 
@@ -54,18 +53,14 @@ std::unique_ptr<ColliderShape> CapsuleCollider::MakeShape(Vector3 scale, bool /*
 
 const TypeInfo& CapsuleCollider::StaticType() {
     using C = CapsuleCollider;
-    static const TypeInfo type = [] {
-        TypeInfo info = TypeBuilder<C>("Engine.CapsuleCollider")
-                            .Base<Collider>()
-                            .Creatable()
-                            .Property("center", &C::Center, &C::SetCenter)
-                            .Property("radius", &C::Radius, &C::SetRadius)
-                            .Property("height", &C::Height, &C::SetHeight)
-                            .Property("direction", &C::Direction, &C::SetDirection)
-                            .Build();
-        MarkSerialized(info, {"center", "radius", "height", "direction"});
-        return info;
-    }();
+    static const TypeInfo type = TypeBuilder<C>("Engine.CapsuleCollider")
+                                     .Base<Collider>()
+                                     .Creatable()
+                                     .SerializedProperty("center", &C::Center, &C::SetCenter)
+                                     .SerializedProperty("radius", &C::Radius, &C::SetRadius)
+                                     .SerializedProperty("height", &C::Height, &C::SetHeight)
+                                     .SerializedProperty("direction", &C::Direction, &C::SetDirection)
+                                     .Build();
     return type;
 }
 

@@ -4,29 +4,23 @@
 #include "platform/engine/type_builder.h"
 #include "platform/physics3d/collider.h"
 #include "platform/physics3d/rigidbody.h"
-#include "platform/physics3d/serialized_members.h"
 
 namespace Platform {
 
 const TypeInfo& Collider::StaticType() {
     using C = Collider;
-    static const TypeInfo type = [] {
-        TypeInfo info =
-            TypeBuilder<C>("Engine.Collider")
-                .Base<Component>()
-                .Property("enabled", &C::Enabled, &C::SetEnabled)
-                .Property("isTrigger", &C::IsTrigger, &C::SetIsTrigger)
-                .Property("attachedRigidbody",
-                          [](const C& c) { return Ref<Rigidbody>(c.AttachedRigidbody()); })
-                .Property("bounds", &C::WorldBounds)
-                .Property("sharedMaterial", &C::SharedMaterial, &C::SetSharedMaterial)
-                .Property(
-                    "material", [](const C& c) { return const_cast<C&>(c).Material(); }, &C::SetMaterial)
-                .Method("ClosestPointOnBounds", &C::ClosestPointOnBounds)
-                .Build();
-        MarkSerialized(info, {"isTrigger"});
-        return info;
-    }();
+    static const TypeInfo type =
+        TypeBuilder<C>("Engine.Collider")
+            .Base<Component>()
+            .Property("enabled", &C::Enabled, &C::SetEnabled)
+            .SerializedProperty("isTrigger", &C::IsTrigger, &C::SetIsTrigger)
+            .Property("attachedRigidbody", [](const C& c) { return Ref<Rigidbody>(c.AttachedRigidbody()); })
+            .Property("bounds", &C::WorldBounds)
+            .Property("sharedMaterial", &C::SharedMaterial, &C::SetSharedMaterial)
+            .Property(
+                "material", [](const C& c) { return const_cast<C&>(c).Material(); }, &C::SetMaterial)
+            .Method("ClosestPointOnBounds", &C::ClosestPointOnBounds)
+            .Build();
     return type;
 }
 

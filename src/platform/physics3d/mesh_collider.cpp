@@ -7,7 +7,6 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/type_builder.h"
 #include "platform/physics3d/collider_shape.h"
-#include "platform/physics3d/serialized_members.h"
 #include "platform/physics3d/triangle_mesh.h"
 
 namespace Platform {
@@ -115,19 +114,15 @@ std::unique_ptr<ColliderShape> MeshCollider::MakeShape(Vector3 scale, bool conve
 
 const TypeInfo& MeshCollider::StaticType() {
     using M = MeshCollider;
-    static const TypeInfo type = [] {
-        TypeInfo info = TypeBuilder<M>("Engine.MeshCollider")
-                            .Base<Collider>()
-                            .Creatable()
-                            .Property("convex", &M::Convex, &M::SetConvex)
-                            .Property("vertices", &M::Vertices, &M::SetVertices)
-                            .Property("triangles", &M::Triangles, &M::SetTriangles)
-                            .Property("meshBounds", &M::MeshBounds, &M::SetMeshFromBounds)
-                            .Method("SetMesh", &M::SetMesh)
-                            .Build();
-        MarkSerialized(info, {"convex", "vertices", "triangles", "meshBounds"});
-        return info;
-    }();
+    static const TypeInfo type = TypeBuilder<M>("Engine.MeshCollider")
+                                     .Base<Collider>()
+                                     .Creatable()
+                                     .SerializedProperty("convex", &M::Convex, &M::SetConvex)
+                                     .SerializedProperty("vertices", &M::Vertices, &M::SetVertices)
+                                     .SerializedProperty("triangles", &M::Triangles, &M::SetTriangles)
+                                     .SerializedProperty("meshBounds", &M::MeshBounds, &M::SetMeshFromBounds)
+                                     .Method("SetMesh", &M::SetMesh)
+                                     .Build();
     return type;
 }
 

@@ -1,7 +1,6 @@
 // The script description of Rigidbody ("Engine.Rigidbody"). Its settings are stored in scene files too.
 #include "platform/engine/type_builder.h"
 #include "platform/physics3d/rigidbody.h"
-#include "platform/physics3d/serialized_members.h"
 
 namespace Platform {
 namespace {
@@ -12,46 +11,42 @@ constexpr int64_t FORCE = static_cast<int64_t>(ForceMode::Force);
 
 const TypeInfo& Rigidbody::StaticType() {
     using R = Rigidbody;
-    static const TypeInfo type = [] {
-        TypeInfo info = TypeBuilder<R>("Engine.Rigidbody")
-                            .Base<Component>()
-                            .Creatable()
-                            .Property("mass", &R::Mass, &R::SetMass)
-                            .Property("drag", &R::Drag, &R::SetDrag)
-                            .Property("angularDrag", &R::AngularDrag, &R::SetAngularDrag)
-                            .Property("maxAngularVelocity", &R::MaxAngularVelocity, &R::SetMaxAngularVelocity)
-                            .Property("useGravity", &R::UseGravity, &R::SetUseGravity)
-                            .Property("isKinematic", &R::IsKinematic, &R::SetIsKinematic)
-                            .Property("freezeRotation", &R::FreezeRotation, &R::SetFreezeRotation)
-                            .Property("velocity", &R::Velocity, &R::SetVelocity)
-                            .Property("angularVelocity", &R::AngularVelocity, &R::SetAngularVelocity)
-                            .Property("position", &R::Position, &R::SetPosition)
-                            .Property("rotation", &R::Rotation, &R::SetRotation)
-                            .Method("AddForce", &R::AddForce)
-                            .Defaults({FORCE})
-                            .Method("AddForce",
-                                    [](R& r, float x, float y, float z, ForceMode mode) {
-                                        r.AddForce({x, y, z}, mode);
-                                    })
-                            .Defaults({FORCE})
-                            .Method("AddRelativeForce", &R::AddRelativeForce)
-                            .Defaults({FORCE})
-                            .Method("AddTorque", &R::AddTorque)
-                            .Defaults({FORCE})
-                            .Method("AddRelativeTorque", &R::AddRelativeTorque)
-                            .Defaults({FORCE})
-                            .Method("AddForceAtPosition", &R::AddForceAtPosition)
-                            .Defaults({FORCE})
-                            .Method("MovePosition", &R::MovePosition)
-                            .Method("MoveRotation", &R::MoveRotation)
-                            .Method("IsSleeping", &R::IsSleeping)
-                            .Method("Sleep", &R::Sleep)
-                            .Method("WakeUp", &R::WakeUp)
-                            .Build();
-        MarkSerialized(info, {"mass", "drag", "angularDrag", "maxAngularVelocity", "useGravity",
-                              "isKinematic", "freezeRotation"});
-        return info;
-    }();
+    static const TypeInfo type =
+        TypeBuilder<R>("Engine.Rigidbody")
+            .Base<Component>()
+            .Creatable()
+            .SerializedProperty("mass", &R::Mass, &R::SetMass)
+            .SerializedProperty("drag", &R::Drag, &R::SetDrag)
+            .SerializedProperty("angularDrag", &R::AngularDrag, &R::SetAngularDrag)
+            .SerializedProperty("maxAngularVelocity", &R::MaxAngularVelocity, &R::SetMaxAngularVelocity)
+            .SerializedProperty("useGravity", &R::UseGravity, &R::SetUseGravity)
+            .SerializedProperty("isKinematic", &R::IsKinematic, &R::SetIsKinematic)
+            .SerializedProperty("freezeRotation", &R::FreezeRotation, &R::SetFreezeRotation)
+            .Property("velocity", &R::Velocity, &R::SetVelocity)
+            .Property("angularVelocity", &R::AngularVelocity, &R::SetAngularVelocity)
+            .Property("position", &R::Position, &R::SetPosition)
+            .Property("rotation", &R::Rotation, &R::SetRotation)
+            .Method("AddForce", &R::AddForce)
+            .Defaults({FORCE})
+            .Method("AddForce",
+                    [](R& r, float x, float y, float z, ForceMode mode) {
+                        r.AddForce({x, y, z}, mode);
+                    })
+            .Defaults({FORCE})
+            .Method("AddRelativeForce", &R::AddRelativeForce)
+            .Defaults({FORCE})
+            .Method("AddTorque", &R::AddTorque)
+            .Defaults({FORCE})
+            .Method("AddRelativeTorque", &R::AddRelativeTorque)
+            .Defaults({FORCE})
+            .Method("AddForceAtPosition", &R::AddForceAtPosition)
+            .Defaults({FORCE})
+            .Method("MovePosition", &R::MovePosition)
+            .Method("MoveRotation", &R::MoveRotation)
+            .Method("IsSleeping", &R::IsSleeping)
+            .Method("Sleep", &R::Sleep)
+            .Method("WakeUp", &R::WakeUp)
+            .Build();
     return type;
 }
 

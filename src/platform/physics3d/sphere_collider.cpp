@@ -8,7 +8,6 @@
 #include "platform/engine/debug.h"
 #include "platform/engine/type_builder.h"
 #include "platform/physics3d/collider_shape.h"
-#include "platform/physics3d/serialized_members.h"
 
 namespace Platform {
 
@@ -37,16 +36,12 @@ std::unique_ptr<ColliderShape> SphereCollider::MakeShape(Vector3 scale, bool /*c
 
 const TypeInfo& SphereCollider::StaticType() {
     using S = SphereCollider;
-    static const TypeInfo type = [] {
-        TypeInfo info = TypeBuilder<S>("Engine.SphereCollider")
-                            .Base<Collider>()
-                            .Creatable()
-                            .Property("center", &S::Center, &S::SetCenter)
-                            .Property("radius", &S::Radius, &S::SetRadius)
-                            .Build();
-        MarkSerialized(info, {"center", "radius"});
-        return info;
-    }();
+    static const TypeInfo type = TypeBuilder<S>("Engine.SphereCollider")
+                                     .Base<Collider>()
+                                     .Creatable()
+                                     .SerializedProperty("center", &S::Center, &S::SetCenter)
+                                     .SerializedProperty("radius", &S::Radius, &S::SetRadius)
+                                     .Build();
     return type;
 }
 
