@@ -9,7 +9,7 @@
 #include "lua_bridge/binding/zlua_binding.h"
 #include "lua_bridge/lua_test_support.h"
 
-namespace {
+namespace PhysicsScriptTests {
 
 class PhysicsScriptTest : public LuaTest::LuaEnvTest {
   protected:
@@ -36,8 +36,6 @@ class PhysicsScriptTest : public LuaTest::LuaEnvTest {
         ground.size = V(20, 1, 20)
     )lua";
 };
-
-}  // namespace
 
 TEST_F(PhysicsScriptTest, ScriptsCastRaysThroughTheBridgeAndReadTheHitRecord) {
     EXPECT_EQ(Eval(R"lua(
@@ -101,3 +99,5 @@ TEST_F(PhysicsScriptTest, ScriptFunctionsHearTriggersAndCollisionsThroughTheRela
     EXPECT_EQ(Eval("return table.concat(heard, '; ')"), "enter Ball; exit Ball; landed on Ground 0,1,0");
     EXPECT_EQ(Eval("return tostring(Engine.Physics.CheckSphere(V(0, 0.25, 0), 0.1))"), "true");
 }
+
+}  // namespace PhysicsScriptTests

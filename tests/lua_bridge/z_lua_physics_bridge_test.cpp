@@ -9,15 +9,13 @@
 #include "platform/physics3d/physics.h"
 #include "support/engine_fixture.h"
 
+namespace ZLuaPhysicsBridgeTests {
+
 using Platform::Ray;
 using Platform::Vector3;
 using ZLuaBridge::ZLuaPhysicsBridge;
 
-namespace {
-
 class ZLuaPhysicsBridgeTest : public TestSupport::EngineTest {};
-
-}  // namespace
 
 TEST_F(ZLuaPhysicsBridgeTest, RaycastReturnsANewResultWithTheHitRecord) {
     Platform::GameObject* go = Platform::GameObject::Create("Wall");
@@ -61,3 +59,5 @@ TEST_F(ZLuaPhysicsBridgeTest, DescriptionsNameTheBridgeTypes) {
     EXPECT_EQ(result.FindMember("hit")->type.kind, Platform::FieldKind::Bool);
     EXPECT_EQ(result.FindMember("info")->type.FullName(), "Engine.RaycastHit");
 }
+
+}  // namespace ZLuaPhysicsBridgeTests

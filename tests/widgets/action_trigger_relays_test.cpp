@@ -14,11 +14,11 @@
 #include "widgets/text_effects/action_collision_trigger.h"
 #include "widgets/text_effects/action_trigger_trigger.h"
 
+namespace ActionTriggerRelaysTests {
+
 using namespace Platform;
 using PhysicsTests::PhysicsTest;
 using testing::ElementsAre;
-
-namespace {
 
 class ActionTriggerRelaysTest : public PhysicsTest {
   protected:
@@ -30,8 +30,6 @@ class ActionTriggerRelaysTest : public PhysicsTest {
                         (other != nullptr ? other->GetGameObject()->Name() : "null"));
     }
 };
-
-}  // namespace
 
 TEST_F(ActionTriggerRelaysTest, GetFindsTheRelayOfAnObjectOrAddsOne) {
     GameObject* go = Make("Holder", {0, 0, 0});
@@ -122,3 +120,5 @@ TEST_F(ActionTriggerRelaysTest, DescriptionsOfferTheActionsAndGet) {
     EXPECT_EQ(ActionTriggerTrigger::StaticType().FindMember("OnEnter")->type.signature->fullName,
               "System.Action`1[Engine.Collider]");
 }
+
+}  // namespace ActionTriggerRelaysTests

@@ -13,17 +13,15 @@
 #include "platform/physics3d/physics.h"
 #include "platform/physics3d/physics_world.h"
 
+namespace PhysicsBadInputTests {
+
 using namespace Platform;
 using PhysicsTests::PhysicsTest;
-
-namespace {
 
 class PhysicsBadInputTest : public PhysicsTest {};
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 const float Inf = std::numeric_limits<float>::infinity();
-
-}  // namespace
 
 TEST_F(PhysicsBadInputTest, UnusableSizesLeaveTheColliderOutUntilTheyAreMended) {
     struct Case {
@@ -195,3 +193,5 @@ TEST_F(PhysicsBadInputTest, CombineModesFollowTheirPriority) {
     EXPECT_NEAR(PhysicMaterial::CombinedFriction(nullptr, nullptr), 0.6f, 1e-6f);
     EXPECT_NEAR(PhysicMaterial::CombinedBounciness(nullptr, nullptr), 0, 1e-6f);
 }
+
+}  // namespace PhysicsBadInputTests

@@ -13,14 +13,14 @@
 #include "platform/physics3d/physics.h"
 #include "platform/physics3d/physics_world.h"
 
+namespace PhysicsMessagesTests {
+
 using namespace Platform;
 using PhysicsTests::MessageLog;
 using PhysicsTests::PhysicsTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using Lines = std::vector<std::string>;
-
-namespace {
 
 class PhysicsMessagesTest : public PhysicsTest {
   protected:
@@ -62,8 +62,6 @@ void ExpectOnePerStepInOrder(const Lines& lines, const std::string& kind) {
         EXPECT_THAT(lines[i], testing::HasSubstr(kind + "Stay"));
     }
 }
-
-}  // namespace
 
 TEST_F(PhysicsMessagesTest, ContactMessagesComeOncePerStepToBothSides) {
     BoxCollider* ground = Ground();
@@ -217,3 +215,5 @@ TEST_F(PhysicsMessagesTest, AReceiverMayDestroyWhatTouchesIt) {
     EXPECT_THAT(gateLog->lines, ElementsAre("1 TriggerEnter Glider", "2 TriggerExit null"));
     EXPECT_EQ(PhysicsWorld::Current().BodyCount(), 0u);
 }
+
+}  // namespace PhysicsMessagesTests

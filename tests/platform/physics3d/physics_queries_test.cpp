@@ -13,10 +13,10 @@
 #include "platform/physics3d/physics.h"
 #include "platform/physics3d/physics_world.h"
 
+namespace PhysicsQueriesTests {
+
 using namespace Platform;
 using PhysicsTests::PhysicsTest;
-
-namespace {
 
 class PhysicsQueriesTest : public PhysicsTest {};
 
@@ -27,8 +27,6 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
 }
 
 const Quaternion kTurned = Quaternion::Euler(30, 45, 10);
-
-}  // namespace
 
 TEST_F(PhysicsQueriesTest, RaycastsReportTheHitOfEachShape) {
     struct Case {
@@ -336,3 +334,5 @@ TEST_F(PhysicsQueriesTest, ADestroyedColliderLeavesTheWorld) {
     EXPECT_EQ(PhysicsWorld::Current().ColliderCount(), 0u);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, 1).empty());
 }
+
+}  // namespace PhysicsQueriesTests

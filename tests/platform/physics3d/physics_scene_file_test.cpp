@@ -13,10 +13,10 @@
 #include "platform/physics3d/physics3d_types.h"
 #include "platform/physics3d/physics_world.h"
 
+namespace PhysicsSceneFileTests {
+
 using namespace Platform;
 using PhysicsTests::PhysicsTest;
-
-namespace {
 
 const char* kScene = R"({
   "name": "Yard",
@@ -49,8 +49,6 @@ class PhysicsSceneFileTest : public PhysicsTest {
         SceneManager::RegisterSceneText("Yard", kScene);
     }
 };
-
-}  // namespace
 
 TEST_F(PhysicsSceneFileTest, SceneFilesCreateThePhysicsComponentsWithTheirSettings) {
     ASSERT_TRUE(engine->LoadSceneNow("Yard"));
@@ -117,3 +115,5 @@ TEST_F(PhysicsSceneFileTest, ALoadReplacingTheSceneEmptiesTheWorld) {
     EXPECT_EQ(PhysicsWorld::Current().BodyCount(), 0u);
     EXPECT_EQ(PhysicsWorld::Current().ColliderCount(), 0u);
 }
+
+}  // namespace PhysicsSceneFileTests

@@ -11,10 +11,10 @@
 #include "platform/physics3d/physic_material.h"
 #include "platform/physics3d/physics.h"
 
+namespace PhysicsSimulationTests {
+
 using namespace Platform;
 using PhysicsTests::PhysicsTest;
-
-namespace {
 
 constexpr float G = 9.81f;
 
@@ -28,8 +28,6 @@ std::shared_ptr<PhysicMaterial> Material(float friction, float bounciness, Physi
     material->SetBounceCombine(combine);
     return material;
 }
-
-}  // namespace
 
 TEST_F(PhysicsSimulationTest, FreeFallFollowsTheStepIntegration) {
     Rigidbody* ball = Ball("Ball", {0, 10, 0});
@@ -316,3 +314,5 @@ TEST_F(PhysicsSimulationTest, GravityAppliesToEveryBodyThatUsesIt) {
     EXPECT_NEAR(falling->Velocity().y, 0, 1e-6f);
     EXPECT_NEAR(floating->Velocity().Magnitude(), 0, 1e-6f);
 }
+
+}  // namespace PhysicsSimulationTests

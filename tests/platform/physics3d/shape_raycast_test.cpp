@@ -6,11 +6,11 @@
 
 #include "platform/physics3d/shape_raycast.h"
 
+namespace ShapeRaycastTests {
+
 using Platform::ShapeHit;
 using Platform::ShapeRaycast;
 using Platform::Vector3;
-
-namespace {
 
 constexpr float INF = INFINITY;
 
@@ -37,8 +37,6 @@ void Expect(const Case& c, const std::optional<ShapeHit>& hit) {
 }
 
 const float R2 = std::sqrt(0.5f);
-
-}  // namespace
 
 TEST(ShapeRaycast, BoxHitsTheFaceItEnters) {
     const Vector3 half{1, 2, 3};
@@ -101,3 +99,5 @@ TEST(ShapeRaycast, CapsuleLiesAlongTheAxisItIsGiven) {
     const Case alongZ{"z capsule's side", {0, 5, 0.5f}, {0, -1, 0}, INF, 4, {0, 1, 0}};
     Expect(alongZ, ShapeRaycast::Capsule(alongZ.origin, alongZ.direction, INF, 1, 1, 2));
 }
+
+}  // namespace ShapeRaycastTests
