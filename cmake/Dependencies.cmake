@@ -7,6 +7,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # Line editing for the game console (BSD-licensed, so the shell's binary carries no copyleft terms).
 pkg_check_modules(LIBEDIT REQUIRED IMPORTED_TARGET libedit)
 find_package(OpenSSL 3 REQUIRED)
+# 3D physics (single precision, as the engine's vectors); only src/platform/physics3d/ includes its headers.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # The script VM and its native modules. The version is one setting so that moving the VM to another Lua
 # release is a configuration change: the pkg-config names follow it, and src/lua_bridge/lua_api.h is the
 # only place that includes the Lua headers. The module packages ship static archives, linked into the shell.

@@ -47,6 +47,7 @@ PACKAGES=(
     fonts-dejavu-core
     fonts-wqy-microhei
     imagemagick
+    libbullet-dev
 )
 
 # One dpkg-query for the whole list; packages it has never heard of are reported on stderr and count as missing.

@@ -10,6 +10,7 @@
 #include "platform/audio/play_audio.h"
 #include "platform/effects/effects_types.h"
 #include "platform/engine/type_info.h"
+#include "platform/physics3d/physics3d_types.h"
 #include "platform/skeleton/rig_types.h"
 #include "platform/splines/spline_types.h"
 #include "platform/tween/tween_animation.h"
@@ -18,6 +19,8 @@
 #include "update/ui_update.h"
 #include "util/hud_fps.h"
 #include "util/logger_helper.h"
+#include "widgets/text_effects/action_collision_trigger.h"
+#include "widgets/text_effects/action_trigger_trigger.h"
 #include "widgets/widget_types.h"
 
 namespace Framework {
@@ -40,6 +43,10 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
     Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());
     Platform::TypeRegistry::Register(Platform::PlayAudio::StaticType());
+    // The 3D physics components and the relays of their messages.
+    Platform::RegisterPhysics3DTypes();
+    Platform::TypeRegistry::Register(ActionCollisionTrigger::StaticType());
+    Platform::TypeRegistry::Register(ActionTriggerTrigger::StaticType());
     // Scripts see the host types that the manifest lists, in every domain built from now on.
     ZLua::ZLuaBinding::SetTypeSource(ZLuaTypeManifest::TypeSource());
 }

@@ -19,6 +19,8 @@
 #include "platform/math/vector2_int.h"
 #include "platform/math/vector3.h"
 #include "platform/math/vector4.h"
+#include "platform/physics3d/collider.h"
+#include "platform/physics3d/collision.h"
 #include "util/string_map_script_type.h"
 
 namespace {
@@ -40,9 +42,9 @@ void AddGettersAndSetters(std::vector<std::shared_ptr<const Platform::CallableSi
 // The families of the declaration that this build has. Still to come with the parts that use them: the
 // social SDK's result callbacks, the attribution result, the audio playlist, game notifications,
 // recycling-list and table-view callbacks and factories, the Apple credential and sign-in result, rich-text
-// information, asynchronous operations, physics callbacks, sprites and textures, the legacy web object, the
-// asset-bundle package's requests and handler factories, the three-string formatter and layout-element query,
-// and the engine UI event types.
+// information, asynchronous operations, the physics contact batch, sprites and textures, the legacy web
+// object, the asset-bundle package's requests and handler factories, the three-string formatter and
+// layout-element query, and the engine UI event types.
 const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDelegateKeeper::Keep() {
     using Framework::StringMap;
     static const std::vector<std::shared_ptr<const Platform::CallableSignature>> kept = [] {
@@ -59,6 +61,9 @@ const std::vector<std::shared_ptr<const Platform::CallableSignature>>& ZLuaDeleg
             SignatureOf<void(std::shared_ptr<Geovant::GeovantResult>)>(),
             // The display adapter's screen change: two sizes and whether the screen turned.
             SignatureOf<void(Platform::Vector2Int, Platform::Vector2Int, bool)>(),
+            // The physics relays' actions: a collider, a collision.
+            SignatureOf<void(Platform::Ref<Platform::Collider>)>(),
+            SignatureOf<void(std::shared_ptr<Platform::Collision>)>(),
             // A bool query.
             SignatureOf<bool()>(),
             // The game-server connection's event callback (sender, result, message) and its received-message

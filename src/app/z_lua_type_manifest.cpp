@@ -18,6 +18,7 @@
 #include "compliance/location_script_type.h"
 #include "lua_bridge/binding/types/generic_type_definitions.h"
 #include "lua_bridge/g_lua_env_script_type.h"
+#include "lua_bridge/z_lua_physics_bridge.h"
 #include "network/network_manager.h"
 #include "network/vpn_script_type.h"
 #include "network/vx_tcp_network_script_type.h"
@@ -45,6 +46,7 @@
 #include "platform/math/keyframe.h"
 #include "platform/math/rect_offset.h"
 #include "platform/math/vector2_int.h"
+#include "platform/physics3d/physics3d_types.h"
 #include "platform/skeleton/rig_script_types.h"
 #include "platform/splines/spline_script_types.h"
 #include "platform/tween/ease_factory.h"
@@ -86,6 +88,8 @@
 #include "util/url_util_script_type.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
+#include "widgets/text_effects/action_collision_trigger.h"
+#include "widgets/text_effects/action_trigger_trigger.h"
 #include "widgets/text_effects/best_fit_text.h"
 #include "widgets/text_effects/rich_hyper_link.h"
 #include "widgets/text_effects/rich_label_custom.h"
@@ -158,8 +162,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 
 // The shell's own types, in the order of the declaration. Listed types that this build does not have
 // yet, to be added here by the work that builds them:
-//   global namespace: ActionCollisionTrigger, ActionTriggerTrigger, CommonReel, PachinkoBall,
-//     PictureUtils, RippleEffect, Loom.DelayedQueueItem,
+//   global namespace: CommonReel, PachinkoBall, PictureUtils, RippleEffect, Loom.DelayedQueueItem,
 //     TextureScale.ThreadData, and the two extension-function classes for engine objects;
 //   Framework: CrossWebView, QrCodeUtil, RemoteFileManager;
 //   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
@@ -174,9 +177,11 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SlotBoardNew, SlotGlobal, SlotLuaUtility, SlotLuaUtilityMove, SlotTheme, StopType,
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
-//   ZLuaBridge: LuaScrollerDelegate, RaycastHitResult, ZLuaPhysicsBridge.
-const std::array<Getter, 55> kShellTypes = {
+//   ZLuaBridge: LuaScrollerDelegate.
+const std::array<Getter, 59> kShellTypes = {
     // Global namespace.
+    &Platform::TypeOf<ActionCollisionTrigger>,
+    &Platform::TypeOf<ActionTriggerTrigger>,
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
     &Platform::TypeOf<Framework::AnalyticsFirebase>,
@@ -234,6 +239,9 @@ const std::array<Getter, 55> kShellTypes = {
     // UIPipeline, with the list of its click listeners.
     &Platform::TypeOf<UIPipeline::RichHyperLink>,
     &Platform::TypeOf<UIPipeline::RichHyperLink::LinkEvent>,
+    // ZLuaBridge.
+    &Platform::TypeOf<ZLuaBridge::RaycastHitResult>,
+    &Platform::TypeOf<ZLuaBridge::ZLuaPhysicsBridge>,
     // The records that service callbacks hand to scripts, so that scripts reach their members under their
     // own names: the sign-in outcome with the Apple credential, the app-link answer and its listener list,
     // the notification that was shown.
@@ -341,6 +349,11 @@ std::vector<const Platform::TypeInfo*> BuildLuaCallHost() {
         for (const Platform::TypeInfo* type : list) {
             AddOnce(types, type);
         }
+    }
+    // Physics: its queries, rigid bodies, colliders, physic materials and their combine mode, raycast hits,
+    // force modes, and the contacts that collision callbacks receive.
+    for (const Platform::TypeInfo* type : Platform::Physics3DScriptTypes()) {
+        AddOnce(types, type);
     }
     for (Getter getter : kRuntimeTypes) {
         AddOnce(types, &getter());

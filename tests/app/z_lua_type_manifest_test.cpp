@@ -42,6 +42,8 @@ constexpr int MARSHAL_BYTES = 2;
 
 // The shell's types in the manifest's order, by the names scripts use.
 const std::vector<std::string> kShellTypeNames = {
+    "ActionCollisionTrigger",
+    "ActionTriggerTrigger",
     "AnalyticsAdjust",
     "AnalyticsAppsFlyer",
     "AnalyticsFirebase",
@@ -90,6 +92,8 @@ const std::vector<std::string> kShellTypeNames = {
     "Notification.iOSNotificationStatus",
     "UIPipeline.RichHyperLink",
     "UIPipeline.RichHyperLink.LinkEvent",
+    "ZLuaBridge.RaycastHitResult",
+    "ZLuaBridge.ZLuaPhysicsBridge",
     "LoginResult",
     "Framework.AppleIdCredential",
     "Facebook.AppLinkResult",
@@ -354,6 +358,8 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
     EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Geovant.GeovantResult]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps("System.Action`1[System.Decimal]"));
     EXPECT_FALSE(ZLuaDelegateKeeper::Keeps(""));
+    EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Engine.Collider]"));
+    EXPECT_TRUE(ZLuaDelegateKeeper::Keeps("System.Action`1[Engine.Collision]"));
     EXPECT_TRUE(
         ZLuaDelegateKeeper::Keeps("System.Action`3[Engine.Vector2Int,Engine.Vector2Int,System.Boolean]"));
     // The tween library's getter and setter for each value type it animates through such a pair.
@@ -364,7 +370,34 @@ TEST(ZLuaTypeManifestLists, DeclareTheCallableTypesByTheirFullNames) {
         EXPECT_TRUE(ZLuaDelegateKeeper::Keeps(std::string("System.Func`1[") + type + "]")) << type;
         EXPECT_TRUE(ZLuaDelegateKeeper::Keeps(std::string("System.Action`1[") + type + "]")) << type;
     }
-    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 39u);
+    EXPECT_EQ(ZLuaDelegateKeeper::Count(), 41u);
+}
+
+// The physics facilities scripts drive directly, offered under their engine names, with the enumerations'
+// numeric values as the engine gives them.
+TEST(ZLuaTypeManifestLists, OfferThePhysicsFacilities) {
+    const auto source = ZLuaTypeManifest::TypeSource();
+    for (const char* name :
+         {"Engine.Physics", "Engine.Rigidbody", "Engine.Collider", "Engine.BoxCollider",
+          "Engine.SphereCollider", "Engine.CapsuleCollider", "Engine.MeshCollider", "Engine.PhysicMaterial",
+          "Engine.PhysicMaterialCombine", "Engine.RaycastHit", "Engine.ForceMode", "Engine.Collision",
+          "Engine.ContactPoint", "Engine.Ray", "Engine.QueryTriggerInteraction"}) {
+        EXPECT_NE(source->Find(name), nullptr) << name;
+    }
+    using Entries = std::vector<std::pair<std::string, int64_t>>;
+    auto entries = [](const TypeInfo& type) {
+        Entries out;
+        for (const auto& entry : type.enumEntries) {
+            out.emplace_back(entry.name, entry.value);
+        }
+        return out;
+    };
+    EXPECT_EQ(entries(Listed("Engine.ForceMode")),
+              (Entries{{"Force", 0}, {"Acceleration", 5}, {"Impulse", 1}, {"VelocityChange", 2}}));
+    EXPECT_EQ(entries(Listed("Engine.PhysicMaterialCombine")),
+              (Entries{{"Average", 0}, {"Multiply", 1}, {"Minimum", 2}, {"Maximum", 3}}));
+    EXPECT_EQ(entries(Listed("Engine.QueryTriggerInteraction")),
+              (Entries{{"UseGlobal", 0}, {"Ignore", 1}, {"Collide", 2}}));
 }
 
 // What each description must offer scripts: the member, where it lives and how it crosses.
@@ -434,6 +467,33 @@ TEST(ZLuaTypeManifestDescriptions, OfferTheMembersScriptsCall) {
         {"Geovant.GeovantResult", "status", Where::Property, FieldKind::Enum, true},
         {"Geovant.GeovantResult", "IsSuccess", Where::Property, FieldKind::Bool, false},
         {"Kyc", "GenerateToken", Where::StaticMethod, FieldKind::String},
+        {"ActionCollisionTrigger", "OnEnter", Where::Property, FieldKind::Callable, true},
+        {"ActionCollisionTrigger", "OnStay", Where::Property, FieldKind::Callable, true},
+        {"ActionCollisionTrigger", "OnExit", Where::Property, FieldKind::Callable, true},
+        {"ActionTriggerTrigger", "OnEnter", Where::Property, FieldKind::Callable, true},
+        {"ActionTriggerTrigger", "OnExit", Where::Property, FieldKind::Callable, true},
+        {"ZLuaBridge.ZLuaPhysicsBridge", "Raycast", Where::StaticMethod, FieldKind::Object},
+        {"ZLuaBridge.RaycastHitResult", "hit", Where::Property, FieldKind::Bool, true},
+        {"ZLuaBridge.RaycastHitResult", "info", Where::Property, FieldKind::Struct, true},
+        {"Engine.Physics", "gravity", Where::StaticProperty, FieldKind::Struct, true},
+        {"Engine.Physics", "queriesHitTriggers", Where::StaticProperty, FieldKind::Bool, true},
+        {"Engine.Physics", "RaycastAll", Where::StaticMethod, FieldKind::List},
+        {"Engine.Physics", "OverlapSphere", Where::StaticMethod, FieldKind::List},
+        {"Engine.Rigidbody", "velocity", Where::Property, FieldKind::Struct, true},
+        {"Engine.Rigidbody", "isKinematic", Where::Property, FieldKind::Bool, true},
+        {"Engine.Rigidbody", "MovePosition", Where::Method, FieldKind::Void},
+        {"Engine.Collider", "isTrigger", Where::Property, FieldKind::Bool, true},
+        {"Engine.Collider", "attachedRigidbody", Where::Property, FieldKind::Object, false},
+        {"Engine.Collider", "sharedMaterial", Where::Property, FieldKind::Object, true},
+        {"Engine.BoxCollider", "size", Where::Property, FieldKind::Struct, true},
+        {"Engine.CapsuleCollider", "direction", Where::Property, FieldKind::Int, true},
+        {"Engine.MeshCollider", "SetMesh", Where::Method, FieldKind::Void},
+        {"Engine.PhysicMaterial", "bounceCombine", Where::Property, FieldKind::Enum, true},
+        {"Engine.RaycastHit", "collider", Where::Property, FieldKind::Object, false},
+        {"Engine.RaycastHit", "distance", Where::Property, FieldKind::Float, true},
+        {"Engine.Collision", "contacts", Where::Property, FieldKind::List, false},
+        {"Engine.Collision", "GetContact", Where::Method, FieldKind::Struct},
+        {"Engine.ContactPoint", "normal", Where::Property, FieldKind::Struct, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.member);

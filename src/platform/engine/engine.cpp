@@ -17,6 +17,7 @@
 #include "platform/engine/object_builder.h"
 #include "platform/engine/routine_task.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/physics3d/physics_world.h"
 #include "platform/settings/player_prefs.h"
 
 namespace Platform {
@@ -66,6 +67,7 @@ Engine::Engine(EngineOptions options) {
 Engine::~Engine() {
     objectDestroyed_.Clear();
     DestroyAllScenes();
+    PhysicsWorld::Release();
     for (auto& task : routines_) {
         FinishRoutine(*task);
     }
@@ -166,6 +168,10 @@ void Engine::RunFixedSteps() {
             if (b != nullptr && b->enabledCalled_) {
                 Guarded([b] { b->FixedUpdate(); });
             }
+        }
+        // The physics step, with what the FixedUpdate pass asked of it.
+        if (PhysicsWorld* physics = PhysicsWorld::CurrentOrNull()) {
+            Guarded([this, physics] { physics->Step(static_cast<float>(time_.fixedDeltaTime)); });
         }
     }
     time_.inFixedStep = false;

@@ -5,8 +5,9 @@
 //   0. pending scene loads asked for between frames
 //   1. time: the delta since the last frame from the clock (at most MaximumDeltaTime), scaled by TimeScale;
 //      then InputPhase (pointer input reaches the interface)
-//   2. fixed steps: FixedUpdate on every active behaviour, once per whole fixed step of scaled time due;
-//      then the native messages sent since the last frame (native_messages.h)
+//   2. fixed steps: FixedUpdate on every active behaviour, then the 3D physics step (physics3d/), once per
+//      whole fixed step of scaled time due; then the native messages sent since the last frame
+//      (native_messages.h)
 //   3. Start on each active behaviour that has not started yet (in creation order), then Update on all
 //   4. routines: those waiting for a frame, for seconds (scaled or real), for a condition or for another
 //      routine are resumed when due; a wait never ends in the frame it began, except a wait on a routine
