@@ -53,7 +53,7 @@ void ButtonScaleAnimation::BuildTween() {
 void ButtonScaleAnimation::OnPointerDown(Platform::UI::PointerEventData& /*data*/) {
     if (!scaleTween.IsActive()) {
         BuildTween();
-    } else if (!scaleTween.IsPlaying()) {
+    } else if (Idle()) {
         const Platform::Vector3 now = GetGameObject()->GetTransform()->LocalScale();
         if ((now - baseScale).SqrMagnitude() > SAME_SCALE) {
             CaptureBase();
@@ -65,11 +65,21 @@ void ButtonScaleAnimation::OnPointerDown(Platform::UI::PointerEventData& /*data*
     scaleTween.Restart();
 }
 
+// A tween sent backwards from its very start would stay playing there without moving; it has nothing
+// to return, so it is only paused.
+bool ButtonScaleAnimation::Idle() const {
+    return !scaleTween.IsPlaying() || (scaleTween.IsBackwards() && scaleTween.Elapsed() <= 0);
+}
+
 void ButtonScaleAnimation::Release() {
     if (!pressed) {
         return;
     }
     pressed = false;
+    if (scaleTween.Elapsed() <= 0) {
+        scaleTween.Pause();
+        return;
+    }
     scaleTween.SetTimeScale(downDuration / std::max(upDuration, MIN_UP_DURATION));
     scaleTween.PlayBackwards();
 }

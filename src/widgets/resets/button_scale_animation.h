@@ -40,6 +40,7 @@ class ButtonScaleAnimation : public Platform::MonoBehaviour,
     void CaptureBase();
     void BuildTween();
     void Release();
+    bool Idle() const;
 
     Platform::Motion::Tweener scaleTween;
 };
