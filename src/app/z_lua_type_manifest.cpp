@@ -88,6 +88,7 @@
 #include "util/url_util_script_type.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
+#include "widgets/resets/button_scale_animation.h"
 #include "widgets/resets/effect_renderer_queue_modifier.h"
 #include "widgets/resets/engine_extension_methods.h"
 #include "widgets/resets/open_close_animation.h"
@@ -183,7 +184,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate.
-const std::array<Getter, 65> kShellTypes = {
+const std::array<Getter, 66> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<ActionCollisionTrigger>,
     &Platform::TypeOf<ActionTriggerTrigger>,
@@ -240,6 +241,8 @@ const std::array<Getter, 65> kShellTypes = {
     &Platform::TypeOf<Zub::UI::ResetAnimatedLineStartEndPoint>,
     &Platform::TypeOf<Zub::UI::ResetBezierStartEndPoint>,
     &Platform::TypeOf<Zub::UI::ResetEffect>,
+    // The shell's own addition: the press feedback, so that a script can put it on a button it builds.
+    &Platform::TypeOf<Zub::UI::ButtonScaleAnimation>,
     // Geovant. The result and its status come with the manager: its listeners receive them.
     &Platform::TypeOf<Geovant::GeovantManager>,
     &Platform::TypeOf<Geovant::GeovantResult>,

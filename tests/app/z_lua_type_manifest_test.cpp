@@ -91,6 +91,7 @@ const std::vector<std::string> kShellTypeNames = {
     "Zub.UI.ResetAnimatedLineStartEndPoint",
     "Zub.UI.ResetBezierStartEndPoint",
     "Zub.UI.ResetEffect",
+    "Zub.UI.ButtonScaleAnimation",
     "Geovant.GeovantManager",
     "Geovant.GeovantResult",
     "Geovant.GeovantStatus",
