@@ -264,10 +264,9 @@ class OpenCloseTest : public ResetTest {
             window->AddComponent<Platform::Animation>();
         }
         auto* clips = window->AddComponent<OpenCloseAnimation>();
-        // Set before it wakes, as a scene file does: the component wakes on being added, so wake it again.
+        // Set after it woke, as a script does; scene files set them before (see the scene-file test).
         clips->openAnimation.Reset(open ? Platform::AnimationClip::Load(kOpen, "win_open") : nullptr);
         clips->closeAnimation.Reset(close ? Platform::AnimationClip::Load(kClose, "win_close") : nullptr);
-        clips->Awake();
         clips->OnCloseCompleted = [this] { ++closed; };
         return clips;
     }
@@ -280,14 +279,14 @@ class OpenCloseTest : public ResetTest {
 TEST_F(OpenCloseTest, TheClipsAreAddedUnderTheirNamesAndTheCloseCallbackComesWhenTheCloseClipEnds) {
     OpenCloseAnimation* clips = Window(true, true, true);
     ASSERT_NE(clips->AnimationComponent(), nullptr);
-    EXPECT_EQ(clips->AnimationComponent()->GetClipCount(), 2);
-    EXPECT_NE(clips->AnimationComponent()->GetState("win_close"), nullptr);
     clips->PlayOpenAnimation();
     EXPECT_FLOAT_EQ(ScaleX(), 0.5f);
     engine->StepFrames(10, 1.0 / 60);
     EXPECT_FLOAT_EQ(ScaleX(), 1);
     clips->PlayCloseAnimation();
     EXPECT_TRUE(clips->playingClose);
+    EXPECT_EQ(clips->AnimationComponent()->GetClipCount(), 2);
+    EXPECT_NE(clips->AnimationComponent()->GetState("win_close"), nullptr);
     engine->StepFrames(11, 1.0 / 60);
     EXPECT_EQ(closed, 0);
     engine->StepFrames(3, 1.0 / 60);

@@ -72,16 +72,25 @@ void OpenCloseAnimation::Awake() {
     }
 }
 
+// A clip set after the component woke (by a script) is added to the player when it is first played.
+Platform::Animation* OpenCloseAnimation::PlayerWith(AnimationClip* clip) {
+    Platform::Animation* player = player_.Get();
+    if (player != nullptr && clip != nullptr && player->GetState(clip->Name()) == nullptr) {
+        player->AddClip(clip, clip->Name());
+    }
+    return player;
+}
+
 void OpenCloseAnimation::PlayOpenAnimation() {
     playingClose = false;
-    Platform::Animation* player = player_.Get();
+    Platform::Animation* player = PlayerWith(openAnimation.Get());
     if (player != nullptr && openAnimation) {
         player->Play(openAnimation->Name());
     }
 }
 
 void OpenCloseAnimation::PlayCloseAnimation() {
-    Platform::Animation* player = player_.Get();
+    Platform::Animation* player = PlayerWith(closeAnimation.Get());
     if (player != nullptr && closeAnimation) {
         player->Play(closeAnimation->Name());
         playingClose = true;

@@ -1,6 +1,7 @@
 // The open and close clips of a window ("Zub.UI.OpenCloseAnimation"), played by the clip player on the same
 // object; each clip is added to the player under its own name when the component wakes. Once the close clip
-// has played out, OnCloseCompleted is called (at once when there is no close clip or no player). Opening
+// has played out, OnCloseCompleted is called (at once when there is no close clip or no player); a clip
+// set later is added when it is first played. Opening
 // the window again, or hiding it, forgets a close in progress, so a window reopened during its close is
 // not closed by the old one's callback. The sound names are kept for the scripts, which play them.
 // Main thread only.
@@ -40,6 +41,7 @@ class OpenCloseAnimation : public Platform::MonoBehaviour {
     std::function<void()> OnCloseCompleted;
 
   private:
+    Platform::Animation* PlayerWith(Platform::AnimationClip* clip);
     void Completed();
 
     Platform::Ref<Platform::Animation> player_;
