@@ -88,6 +88,13 @@
 #include "util/url_util_script_type.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
+#include "widgets/resets/button_scale_animation.h"
+#include "widgets/resets/effect_renderer_queue_modifier.h"
+#include "widgets/resets/engine_extension_methods.h"
+#include "widgets/resets/open_close_animation.h"
+#include "widgets/resets/reset_animated_line_start_end_point.h"
+#include "widgets/resets/reset_bezier_start_end_point.h"
+#include "widgets/resets/reset_effect.h"
 #include "widgets/text_effects/action_collision_trigger.h"
 #include "widgets/text_effects/action_trigger_trigger.h"
 #include "widgets/text_effects/best_fit_text.h"
@@ -163,13 +170,12 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 // The shell's own types, in the order of the declaration. Listed types that this build does not have
 // yet, to be added here by the work that builds them:
 //   global namespace: CommonReel, PachinkoBall, PictureUtils, RippleEffect, Loom.DelayedQueueItem,
-//     TextureScale.ThreadData, and the two extension-function classes for engine objects;
+//     TextureScale.ThreadData, and the second extension-function class for engine objects;
 //   Framework: CrossWebView, QrCodeUtil, RemoteFileManager;
 //   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
 //     MultiSpriteEvent;
-//   Zub.UI: CustomVideo, EffectRendererQueueModifier,
+//   Zub.UI: CustomVideo,
 //     ImageAssets, JumpingNumberTextComponent, JumpingNumberTextComponent.AlignMode, LoopList, LoopListGrid,
-//     OpenCloseAnimation, ResetAnimatedLineStartEndPoint, ResetBezierStartEndPoint, ResetEffect,
 //     TableViewCellData, UIDots, UIEventPassThrough.UIEventType, UIGray, UIMultiFont, UIMultiImage,
 //     UIMultiMaterial, UIMultiTexture, UIPageView, UIPlayVideo, UITableView;
 //   SlotGameEngine: BoardCategory, BoardCatergory, BonusReelConfig, EffectLayer, EffectType, JackpotType,
@@ -178,10 +184,11 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate.
-const std::array<Getter, 59> kShellTypes = {
+const std::array<Getter, 66> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<ActionCollisionTrigger>,
     &Platform::TypeOf<ActionTriggerTrigger>,
+    &Platform::TypeOf<EngineExtensionMethods>,
     &Platform::TypeOf<Framework::AnalyticsAdjust>,
     &Platform::TypeOf<Framework::AnalyticsAppsFlyer>,
     &Platform::TypeOf<Framework::AnalyticsFirebase>,
@@ -228,6 +235,14 @@ const std::array<Getter, 59> kShellTypes = {
     &Platform::TypeOf<Zub::UI::BestFitText>,
     &Platform::TypeOf<Zub::UI::UITextAdjustSize>,
     &Platform::TypeOf<Zub::UI::TextSpacing>,
+    // Zub.UI: the reset and effect components that scripts call.
+    &Platform::TypeOf<Zub::UI::EffectRendererQueueModifier>,
+    &Platform::TypeOf<Zub::UI::OpenCloseAnimation>,
+    &Platform::TypeOf<Zub::UI::ResetAnimatedLineStartEndPoint>,
+    &Platform::TypeOf<Zub::UI::ResetBezierStartEndPoint>,
+    &Platform::TypeOf<Zub::UI::ResetEffect>,
+    // The shell's own addition: the press feedback, so that a script can put it on a button it builds.
+    &Platform::TypeOf<Zub::UI::ButtonScaleAnimation>,
     // Geovant. The result and its status come with the manager: its listeners receive them.
     &Platform::TypeOf<Geovant::GeovantManager>,
     &Platform::TypeOf<Geovant::GeovantResult>,

@@ -7,6 +7,7 @@
 #include "platform/math/vector2_int.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
+#include "widgets/resets/reset_types.h"
 #include "widgets/text_effects/best_fit_text.h"
 #include "widgets/text_effects/rich_hyper_link.h"
 #include "widgets/text_effects/rich_label_custom.h"
@@ -23,10 +24,11 @@ void RegisterWidgetTypes() {
     Platform::TypeRegistry::Register(Zub::UI::TextSpacing::StaticType());
     Platform::TypeRegistry::Register(Zub::UI::RichLabel_Custom::StaticType());
     Platform::TypeRegistry::Register(UIPipeline::RichHyperLink::StaticType());
+    RegisterResetTypes();
 }
 
 std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
-    return {
+    std::vector<const Platform::TypeInfo*> types = {
         &Platform::TypeOf<Zub::UI::DisplayAdapter>(),
         &Platform::TypeOf<Zub::UI::GameAspectRatioFitter>(),
         &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitMode>(),
@@ -38,6 +40,10 @@ std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
         &Platform::TypeOf<UIPipeline::RichHyperLink>(),
         &Platform::TypeOf<UIPipeline::RichHyperLink::LinkEvent>(),
     };
+    for (const Platform::TypeInfo* type : ResetScriptTypes()) {
+        types.push_back(type);
+    }
+    return types;
 }
 
 std::vector<std::shared_ptr<const Platform::CallableSignature>> WidgetScriptCallables() {

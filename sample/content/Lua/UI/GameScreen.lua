@@ -9,6 +9,9 @@ local GameScreen = {
     },
     -- The plate's nine-slice border, in pixels.
     PlateBorder = 32,
+    -- Seconds over which the banner fades in from grey to gold; the first screen's screenshot, a second
+    -- after the screen shows, catches it half way.
+    BannerFade = 2,
     win = 0,
     spins = 0,
     lastReels = "7  7  7  7  7",
@@ -115,9 +118,26 @@ function GameScreen.Show()
         print(string.format("sample GameScreen: spin pressed (%d)", GameScreen.spins))
     end)
     Label(Node(spin, "Label", V2(0, 0), V2(1, 1)), "SPIN", 56, WHITE, true)
+    -- Press feedback: the button shrinks while pressed.
+    spin:AddComponent(zlua.typeof(Zub.UI.ButtonScaleAnimation))
+    GameScreen.ShowBanner(root)
     -- The frame rate in the top left corner, drawn by the immediate-mode GUI above the canvas.
     root:AddComponent(zlua.typeof(HUDFPS))
     print("sample GameScreen: shown")
+end
+
+-- A banner under the win counter that fades in, grey turning gold, through a canvas group's fade and the
+-- fade shortcuts; neither tween is kept: each dies with the banner.
+function GameScreen.ShowBanner(root)
+    local banner = Node(root, "Banner", V2(0.5, 0.5), V2(0.5, 0.5), V2(560, 90), V2(0, -280))
+    local group = banner:AddComponent(zlua.typeof(Engine.CanvasGroup))
+    group.alpha = 0
+    Label(banner, "GOOD LUCK", 64, GOLD, true)
+    local grey = banner:AddComponent(zlua.typeof(Engine.UIEffects.UIEffect))
+    grey.effectMode = Engine.UIEffects.EffectMode.Grayscale
+    grey.effectFactor = 1
+    group:TweenFade(1, GameScreen.BannerFade)
+    EngineExtensionMethods.DOGreyFade(grey, 0, GameScreen.BannerFade)
 end
 
 -- A spin the server answered, shown or not yet: its reels and win.
