@@ -178,7 +178,16 @@ bool TweenPlayer::MoveTo(uint32_t slot, double target, bool forward, Mode mode) 
     }
     target = std::clamp(target, 0.0, full);
     if (target >= full) {
-        return Finish(m, mode, false, false, false);
+        if (!Finish(m, mode, false, false, false)) {
+            return false;
+        }
+        // Played backwards from its start, the tween has nowhere to go: it stops there as a rewind would,
+        // rather than staying "playing" for good.
+        if (full <= 0 && c.Has(BACKWARDS) && c.Has(PLAYING) && !c.Has(NESTED)) {
+            c.Set(PLAYING, false);
+            return Fire(m, TweenEvent::Pause);
+        }
+        return true;
     }
     if (!MoveBackward(m, target, mode)) {
         return false;

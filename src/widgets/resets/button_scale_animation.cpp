@@ -65,10 +65,8 @@ void ButtonScaleAnimation::OnPointerDown(Platform::UI::PointerEventData& /*data*
     scaleTween.Restart();
 }
 
-// A tween sent backwards from its very start would stay playing there without moving; it has nothing
-// to return, so it is only paused.
 bool ButtonScaleAnimation::Idle() const {
-    return !scaleTween.IsPlaying() || (scaleTween.IsBackwards() && scaleTween.Elapsed() <= 0);
+    return !scaleTween.IsPlaying();
 }
 
 void ButtonScaleAnimation::Release() {

@@ -233,4 +233,20 @@ TEST_F(TweenLifecycleTest, PauseRestartRewindAndPlayBackwardsReport) {
     EXPECT_EQ(Take(), (Journal{"t:play", "t:step", "t:complete", "t:pause"}));
 }
 
+// Sent backwards while still at its start, a tween has nowhere to go: it stops at once instead of staying
+// "playing" without moving.
+TEST_F(TweenLifecycleTest, PlayedBackwardsFromItsStartItStops) {
+    float x = 0;
+    Tweener t = Linear(x, 8, 1).SetAutoKill(false);
+    Watch(t, "t");
+    t.PlayBackwards();
+    Frames(1);
+    EXPECT_FALSE(t.IsPlaying());
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(Take().back(), "t:pause");
+    t.PlayForward();
+    Frames(2);
+    EXPECT_EQ(x, 4);
+}
+
 }  // namespace
