@@ -19,8 +19,8 @@
 #include "update/ui_update.h"
 #include "util/hud_fps.h"
 #include "util/logger_helper.h"
-#include "widgets/text_effects/action_collision_trigger.h"
-#include "widgets/text_effects/action_trigger_trigger.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
 #include "widgets/widget_types.h"
 
 namespace Framework {

@@ -86,10 +86,11 @@
 #include "util/logger_script_type.h"
 #include "util/string_map_script_type.h"
 #include "util/url_util_script_type.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
+#include "widgets/behaviours/ripple_effect.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
-#include "widgets/text_effects/action_collision_trigger.h"
-#include "widgets/text_effects/action_trigger_trigger.h"
 #include "widgets/text_effects/best_fit_text.h"
 #include "widgets/text_effects/rich_hyper_link.h"
 #include "widgets/text_effects/rich_label_custom.h"
@@ -178,7 +179,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate.
-const std::array<Getter, 59> kShellTypes = {
+const std::array<Getter, 60> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<ActionCollisionTrigger>,
     &Platform::TypeOf<ActionTriggerTrigger>,
@@ -196,6 +197,7 @@ const std::array<Getter, 59> kShellTypes = {
     &Platform::TypeOf<Framework::PushFirebase>,
     &Platform::TypeOf<Framework::PushNotificationManager>,
     &Platform::TypeOf<Framework::ReportCenter>,
+    &Platform::TypeOf<RippleEffect>,
     &Platform::TypeOf<Framework::Share>,
     &Platform::TypeOf<Framework::ZubDeepLink>,
     &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>,

@@ -5,6 +5,12 @@
 
 #include "platform/engine/type_builder.h"
 #include "platform/math/vector2_int.h"
+#include "widgets/behaviours/autorotate.h"
+#include "widgets/behaviours/no_draw_graphic.h"
+#include "widgets/behaviours/ripple_effect.h"
+#include "widgets/behaviours/ripple_shaders.h"
+#include "widgets/behaviours/simple_ripple_effect_controller.h"
+#include "widgets/behaviours/toggle_state_sync.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
 #include "widgets/text_effects/best_fit_text.h"
@@ -23,6 +29,12 @@ void RegisterWidgetTypes() {
     Platform::TypeRegistry::Register(Zub::UI::TextSpacing::StaticType());
     Platform::TypeRegistry::Register(Zub::UI::RichLabel_Custom::StaticType());
     Platform::TypeRegistry::Register(UIPipeline::RichHyperLink::StaticType());
+    Platform::TypeRegistry::Register(RippleEffect::StaticType());
+    Platform::TypeRegistry::Register(SimpleRippleEffectController::StaticType());
+    Platform::TypeRegistry::Register(Autorotate::StaticType());
+    Platform::TypeRegistry::Register(UIPipeline::ToggleStateSync::StaticType());
+    Platform::TypeRegistry::Register(UIPipeline::NoDrawGraphic::StaticType());
+    RippleShaders::Register();
 }
 
 std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
