@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -17,37 +18,54 @@ bool Finite(Vector4 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-// The waveform at phase `s` (0..1), bilinear between texel centres and clamped at the ends, 0..1.
-float Waveform(const Render::Bitmap& gradient, float s) {
-    const int last = gradient.width - 1;
-    const float f = std::clamp(s * static_cast<float>(gradient.width) - 0.5f, 0.0f, static_cast<float>(last));
-    const int i = static_cast<int>(f);
-    const int next = std::min(i + 1, last);
-    const uint8_t* row = gradient.Row(0);
-    const float a = row[static_cast<size_t>(i) * 4 + 3];
-    const float b = row[static_cast<size_t>(next) * 4 + 3];
-    return (a + (b - a) * (f - static_cast<float>(i))) / 255.0f;
-}
+// The water's height (-1..1) over the phase of the wave, from the gradient's alpha: 2 x texel - 1, bilinear
+// between texel centres and clamped at the ends. Built once per pass into storage kept for the next.
+class WaveTable {
+  public:
+    explicit WaveTable(const Render::Bitmap& gradient) : last_(gradient.width - 1) {
+        thread_local std::vector<float> storage;
+        storage.resize(static_cast<size_t>(gradient.width));
+        const uint8_t* row = gradient.Row(0);
+        for (int i = 0; i < gradient.width; ++i) {
+            storage[static_cast<size_t>(i)] =
+                2.0f * static_cast<float>(row[static_cast<size_t>(i) * 4 + 3]) / 255 - 1;
+        }
+        heights_ = storage.data();
+        scale_ = static_cast<float>(gradient.width);
+    }
+    // `phase` in 0..1.
+    float At(float phase) const {
+        const float f = std::clamp(phase * scale_ - 0.5f, 0.0f, static_cast<float>(last_));
+        const int i = static_cast<int>(f);
+        const int next = std::min(i + 1, last_);
+        return heights_[i] + (heights_[next] - heights_[i]) * (f - static_cast<float>(i));
+    }
 
-// The premultiplied pixel at (fx, fy) in pixel units from the top left (centres at i + 0.5), bilinear,
-// clamped to the edges.
-void Sample(const Render::Framebuffer& image, float fx, float fy, float out[4]) {
+  private:
+    const float* heights_ = nullptr;
+    float scale_ = 1;
+    int last_ = 0;
+};
+
+// The premultiplied pixel at (fx, fy) in pixel units from the top left (centres at i + 0.5), bilinear with
+// 8-bit weights, clamped to the edges.
+void Sample(const Render::Framebuffer& image, float fx, float fy, uint32_t out[4]) {
     const int w = image.Width();
     const int h = image.Height();
     fx = std::clamp(fx - 0.5f, 0.0f, static_cast<float>(w - 1));
     fy = std::clamp(fy - 0.5f, 0.0f, static_cast<float>(h - 1));
     const int x0 = static_cast<int>(fx);
     const int y0 = static_cast<int>(fy);
-    const int x1 = std::min(x0 + 1, w - 1);
+    const int x1 = std::min(x0 + 1, w - 1) - x0;
     const int y1 = std::min(y0 + 1, h - 1);
-    const float wx = fx - static_cast<float>(x0);
-    const float wy = fy - static_cast<float>(y0);
-    const uint8_t* top = image.Row(y0);
-    const uint8_t* below = image.Row(y1);
+    const uint32_t wx = static_cast<uint32_t>((fx - static_cast<float>(x0)) * 256.0f);
+    const uint32_t wy = static_cast<uint32_t>((fy - static_cast<float>(y0)) * 256.0f);
+    const uint8_t* top = image.Row(y0) + static_cast<size_t>(x0) * 4;
+    const uint8_t* below = image.Row(y1) + static_cast<size_t>(x0) * 4;
     for (int c = 0; c < 4; ++c) {
-        const float t = top[x0 * 4 + c] + (top[x1 * 4 + c] - top[x0 * 4 + c]) * wx;
-        const float b = below[x0 * 4 + c] + (below[x1 * 4 + c] - below[x0 * 4 + c]) * wx;
-        out[c] = t + (b - t) * wy;
+        const uint32_t t = top[c] * (256 - wx) + top[x1 * 4 + c] * wx;
+        const uint32_t b = below[c] * (256 - wx) + below[x1 * 4 + c] * wx;
+        out[c] = (t * (256 - wy) + b * wy + (1u << 15)) >> 16;
     }
 }
 
@@ -55,7 +73,49 @@ struct ActiveDrop {
     float x;
     float y;
     float age;
+    float inner2;  // the wave lies between these squared distances from the centre
+    float outer2;
+    float outer;
 };
+
+// The water at one point: the summed shift along the drops' radial directions and the summed height.
+struct Surface {
+    float ox = 0;
+    float oy = 0;
+    float level = 0;
+};
+
+// The wave's shapes span a good part of the image's height, so on a large image its surface is found
+// every few columns (up to this many) and interpolated in between; a small image gets every column.
+constexpr int MAX_FIELD_STEP = 4;
+constexpr int ROWS_PER_FIELD_STEP = 256;
+
+Surface Water(const std::array<ActiveDrop, 3>& drops, int active, float delay, const WaveTable& waves,
+              float px, float py) {
+    Surface s;
+    for (int i = 0; i < active; ++i) {
+        const ActiveDrop& d = drops[static_cast<size_t>(i)];
+        const float dx = px - d.x;
+        const float dy = py - d.y;
+        const float distance2 = dx * dx + dy * dy;
+        if (distance2 > d.outer2 || distance2 < d.inner2) {
+            continue;
+        }
+        const float distance = std::sqrt(distance2);
+        const float phase = d.age - distance * delay;
+        if (phase < 0 || phase > 1) {
+            continue;
+        }
+        const float wave = waves.At(phase);
+        if (distance > 0) {
+            const float along = wave / distance;
+            s.ox += dx * along;
+            s.oy += dy * along;
+        }
+        s.level += wave;
+    }
+    return s;
+}
 
 void Copy(const Render::Framebuffer& source, Render::Framebuffer& destination) {
     if (&source != &destination) {
@@ -137,16 +197,25 @@ void RippleShaders::Render(const Parameters& p, const Render::Framebuffer& sourc
         Copy(source, destination);
         return;
     }
-    // Only drops whose wave is somewhere on the image cost anything per pixel.
+    // Only drops whose wave is somewhere on the image cost anything, and only between the circles the
+    // wave lies between: the calm water inside and outside is copied.
+    const float delay = p.params1.z;
     const float reach = std::hypot(std::abs(p.params1.x), std::abs(p.params1.y));
     std::array<ActiveDrop, 3> drops{};
     int active = 0;
     for (int i = 0; i < std::min(p.dropCount, 3); ++i) {
         const Vector4& d = p.drops[static_cast<size_t>(i)];
-        const float farthest = std::hypot(std::abs(d.x) + reach, std::abs(d.y) + reach);
-        if (Finite(d) && d.z >= 0 && d.z - farthest * p.params1.z <= 1) {
-            drops[static_cast<size_t>(active++)] = {d.x, d.y, d.z};
+        if (!Finite(d) || d.z < 0) {
+            continue;
         }
+        const float farthest = std::hypot(std::abs(d.x) + reach, std::abs(d.y) + reach);
+        // With no delay the whole image has one phase.
+        const float outer = delay > 0 ? d.z / delay : (d.z <= 1 ? farthest : -1);
+        const float inner = delay > 0 ? std::max(0.0f, (d.z - 1) / delay) : 0;
+        if (outer < 0 || inner > farthest) {
+            continue;
+        }
+        drops[static_cast<size_t>(active++)] = {d.x, d.y, d.z, inner * inner, outer * outer, outer};
     }
     if (active == 0) {
         Copy(source, destination);
@@ -166,46 +235,70 @@ void RippleShaders::Render(const Parameters& p, const Render::Framebuffer& sourc
                             p.reflection.b * p.params2.w};
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
+    const float invW = 1.0f / w;
+    const WaveTable waves(*p.gradient);
+    thread_local std::vector<Surface> field;
+    const int step = std::clamp(height / ROWS_PER_FIELD_STEP, 1, MAX_FIELD_STEP);
+    const float stepScale = 1.0f / static_cast<float>(step);
+    const float scaleX = p.params1.x != 0 ? p.params1.x : 1.0f;
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = source.Row(y);
         uint8_t* out = destination.Row(y);
         const float v = 1.0f - (static_cast<float>(y) + 0.5f) / h;
         const float py = v * p.params1.y;
-        for (int x = 0; x < width; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / w;
-            const float px = u * p.params1.x;
-            float ox = 0;
-            float oy = 0;
-            float level = 0;
-            for (int i = 0; i < active; ++i) {
-                const ActiveDrop& d = drops[static_cast<size_t>(i)];
-                const float dx = px - d.x;
-                const float dy = py - d.y;
-                const float distance = std::sqrt(dx * dx + dy * dy);
-                const float phase = d.age - distance * p.params1.z;
-                if (phase < 0 || phase > 1) {
-                    continue;
-                }
-                const float wave = 2.0f * Waveform(*p.gradient, phase) - 1.0f;
-                if (distance > 0) {
-                    ox += dx / distance * wave;
-                    oy += dy / distance * wave;
-                }
-                level += wave;
+        // The columns this row's wave can touch: the hull of the drops' outer circles along the row.
+        float spanMin = w;
+        float spanMax = -1;
+        for (int i = 0; i < active; ++i) {
+            const ActiveDrop& d = drops[static_cast<size_t>(i)];
+            const float dy = py - d.y;
+            const float half2 = d.outer2 - dy * dy;
+            if (half2 < 0) {
+                continue;
             }
+            const float half = std::sqrt(half2);
+            const float a = ((d.x - half) / scaleX) * w - 1;
+            const float b = ((d.x + half) / scaleX) * w + 1;
+            spanMin = std::min(spanMin, std::min(a, b));
+            spanMax = std::max(spanMax, std::max(a, b));
+        }
+        const int x0 = static_cast<int>(std::clamp(spanMin, 0.0f, w));
+        const int x1 = static_cast<int>(std::clamp(spanMax + 1, 0.0f, w));
+        if (x0 >= x1) {
+            std::memcpy(out, in, source.RowBytes());
+            continue;
+        }
+        std::memcpy(out, in, static_cast<size_t>(x0) * 4);
+        std::memcpy(out + static_cast<size_t>(x1) * 4, in + static_cast<size_t>(x1) * 4,
+                    static_cast<size_t>(width - x1) * 4);
+        const int cells = (x1 - 1 - x0) / step + 1;
+        field.resize(static_cast<size_t>(cells) + 1);
+        for (int k = 0; k <= cells; ++k) {
+            const float u = (static_cast<float>(x0 + k * step) + 0.5f) * invW;
+            field[static_cast<size_t>(k)] = Water(drops, active, delay, waves, u * p.params1.x, py);
+        }
+        for (int x = x0; x < x1; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) * invW;
+            const int cell = (x - x0) / step;
+            const float t = static_cast<float>((x - x0) % step) * stepScale;
+            const Surface& left = field[static_cast<size_t>(cell)];
+            const Surface& right = field[static_cast<size_t>(cell) + 1];
+            const float ox = left.ox + (right.ox - left.ox) * t;
+            const float oy = left.oy + (right.oy - left.oy) * t;
+            const float level = left.level + (right.level - left.level) * t;
             uint8_t* o = out + static_cast<size_t>(x) * 4;
             if (ox == 0 && oy == 0 && level == 0) {
                 std::memcpy(o, in + static_cast<size_t>(x) * 4, 4);
                 continue;
             }
-            float c[4];
+            uint32_t c[4];
             Sample(source, (u + ox * shiftX) * w, (1.0f - (v + oy * shiftY)) * h, c);
-            const float alpha = c[3];
+            const float alpha = static_cast<float>(c[3]);
             for (int k = 0; k < 3; ++k) {
-                const float lit = c[k] + light[k] * level * alpha;
-                o[k] = static_cast<uint8_t>(std::lround(std::clamp(lit, 0.0f, alpha)));
+                const float lit = static_cast<float>(c[k]) + light[k] * level * alpha;
+                o[k] = static_cast<uint8_t>(std::clamp(lit, 0.0f, alpha) + 0.5f);
             }
-            o[3] = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0f, 255.0f)));
+            o[3] = static_cast<uint8_t>(c[3]);
         }
     }
 }

@@ -18,7 +18,9 @@
 // heights along each drop's radial direction, times WAVE_TILT, the refraction strength and "_Params2".xy;
 // then the reflection colour times the summed height and the reflection strength is added (crests
 // lighten, troughs darken), clamped to the 8-bit range, within the pixel's own coverage.
-// Without a gradient texture the water is calm and the pass copies the image.
+// Without a gradient texture the water is calm and the pass copies the image. On a large image the water's
+// surface is found every few columns and interpolated in between (it is smooth at that scale); rows and
+// columns the wave does not reach are copied.
 #pragma once
 
 #include <array>
