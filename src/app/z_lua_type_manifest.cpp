@@ -89,6 +89,7 @@
 #include "widgets/behaviours/action_collision_trigger.h"
 #include "widgets/behaviours/action_trigger_trigger.h"
 #include "widgets/behaviours/ripple_effect.h"
+#include "widgets/behaviours/simple_ripple_effect_controller.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
 #include "widgets/text_effects/best_fit_text.h"
@@ -179,7 +180,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate.
-const std::array<Getter, 60> kShellTypes = {
+const std::array<Getter, 61> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<ActionCollisionTrigger>,
     &Platform::TypeOf<ActionTriggerTrigger>,
@@ -203,6 +204,8 @@ const std::array<Getter, 60> kShellTypes = {
     &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>,
     // The shell's own addition: the frame-rate display, so that a script can put one up.
     &Platform::TypeOf<HUDFPS>,
+    // The shell's own addition: the one-shot ripple, so that a script can play one over the screen.
+    &Platform::TypeOf<SimpleRippleEffectController>,
     // Framework.
     &Platform::TypeOf<Framework::AppInfo>,
     &Platform::TypeOf<Framework::CrossPlatform>,
