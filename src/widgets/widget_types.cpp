@@ -5,6 +5,8 @@
 
 #include "platform/engine/type_builder.h"
 #include "platform/math/vector2_int.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
 #include "widgets/behaviours/autorotate.h"
 #include "widgets/behaviours/no_draw_graphic.h"
 #include "widgets/behaviours/ripple_effect.h"
@@ -34,6 +36,8 @@ void RegisterWidgetTypes() {
     Platform::TypeRegistry::Register(Autorotate::StaticType());
     Platform::TypeRegistry::Register(UIPipeline::ToggleStateSync::StaticType());
     Platform::TypeRegistry::Register(UIPipeline::NoDrawGraphic::StaticType());
+    Platform::TypeRegistry::Register(ActionCollisionTrigger::StaticType());
+    Platform::TypeRegistry::Register(ActionTriggerTrigger::StaticType());
     RippleShaders::Register();
 }
 

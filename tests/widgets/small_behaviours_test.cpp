@@ -13,6 +13,8 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_system.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
 #include "widgets/behaviours/autorotate.h"
 #include "widgets/behaviours/no_draw_graphic.h"
 #include "widgets/behaviours/ripple_effect.h"
@@ -160,7 +162,8 @@ constexpr const char* kScreen = R"({"name": "Root", "components": [{"type": "Eng
             "unfocus": {"ref": "Root/Tab/Off"}}}],
       "children": [{"name": "On", "components": [{"type": "Engine.RectTransform"}]},
                    {"name": "Off", "components": [{"type": "Engine.RectTransform"}]}]},
-    {"name": "Hit", "components": [{"type": "Engine.RectTransform"}, {"type": "UIPipeline.NoDrawGraphic"}]}]})";
+    {"name": "Hit", "components": [{"type": "Engine.RectTransform"}, {"type": "UIPipeline.NoDrawGraphic"}]},
+    {"name": "Gate", "components": [{"type": "ActionCollisionTrigger"}, {"type": "ActionTriggerTrigger"}]}]})";
 
 TEST_F(SmallBehavioursTest, EveryBehaviourLoadsFromASceneFileWithItsFields) {
     GameObject* root = LoadScene(kScreen);
@@ -193,6 +196,10 @@ TEST_F(SmallBehavioursTest, EveryBehaviourLoadsFromASceneFileWithItsFields) {
     EXPECT_FALSE(tab->FindChild("On")->ActiveSelf());  // the toggle is off
     EXPECT_TRUE(tab->FindChild("Off")->ActiveSelf());
     EXPECT_NE(root->FindChild("Hit")->GetComponent<UIPipeline::NoDrawGraphic>(), nullptr);
+    GameObject* gate = root->FindChild("Gate");
+    EXPECT_EQ(ActionCollisionTrigger::Get(gate), gate->GetComponent<ActionCollisionTrigger>());
+    EXPECT_NE(ActionTriggerTrigger::Get(gate), nullptr);
+    EXPECT_EQ(gate->Components().size(), 3u);  // found, not added again
 }
 
 TEST_F(SmallBehavioursTest, ABadStoredValueIsRefusedWithItsPlace) {
