@@ -19,8 +19,6 @@
 #include "update/ui_update.h"
 #include "util/hud_fps.h"
 #include "util/logger_helper.h"
-#include "widgets/text_effects/action_collision_trigger.h"
-#include "widgets/text_effects/action_trigger_trigger.h"
 #include "widgets/widget_types.h"
 
 namespace Framework {
@@ -43,10 +41,8 @@ void RegisterShellTypes() {
     Platform::TypeRegistry::Register(PushNotificationManager::StaticType());
     Platform::TypeRegistry::Register(SignInSample::SigninSampleScript::StaticType());
     Platform::TypeRegistry::Register(Platform::PlayAudio::StaticType());
-    // The 3D physics components and the relays of their messages.
+    // The 3D physics components (the relays of their messages are widgets).
     Platform::RegisterPhysics3DTypes();
-    Platform::TypeRegistry::Register(ActionCollisionTrigger::StaticType());
-    Platform::TypeRegistry::Register(ActionTriggerTrigger::StaticType());
     // Scripts see the host types that the manifest lists, in every domain built from now on.
     ZLua::ZLuaBinding::SetTypeSource(ZLuaTypeManifest::TypeSource());
 }

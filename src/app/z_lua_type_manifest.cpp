@@ -86,6 +86,10 @@
 #include "util/logger_script_type.h"
 #include "util/string_map_script_type.h"
 #include "util/url_util_script_type.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
+#include "widgets/behaviours/ripple_effect.h"
+#include "widgets/behaviours/simple_ripple_effect_controller.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
 #include "widgets/resets/button_scale_animation.h"
@@ -95,8 +99,6 @@
 #include "widgets/resets/reset_animated_line_start_end_point.h"
 #include "widgets/resets/reset_bezier_start_end_point.h"
 #include "widgets/resets/reset_effect.h"
-#include "widgets/text_effects/action_collision_trigger.h"
-#include "widgets/text_effects/action_trigger_trigger.h"
 #include "widgets/text_effects/best_fit_text.h"
 #include "widgets/text_effects/rich_hyper_link.h"
 #include "widgets/text_effects/rich_label_custom.h"
@@ -184,7 +186,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate.
-const std::array<Getter, 66> kShellTypes = {
+const std::array<Getter, 68> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<ActionCollisionTrigger>,
     &Platform::TypeOf<ActionTriggerTrigger>,
@@ -203,11 +205,14 @@ const std::array<Getter, 66> kShellTypes = {
     &Platform::TypeOf<Framework::PushFirebase>,
     &Platform::TypeOf<Framework::PushNotificationManager>,
     &Platform::TypeOf<Framework::ReportCenter>,
+    &Platform::TypeOf<RippleEffect>,
     &Platform::TypeOf<Framework::Share>,
     &Platform::TypeOf<Framework::ZubDeepLink>,
     &Platform::TypeOf<Framework::ZubDeepLink::UrlEvent>,
     // The shell's own addition: the frame-rate display, so that a script can put one up.
     &Platform::TypeOf<HUDFPS>,
+    // The shell's own addition: the one-shot ripple, so that a script can play one over the screen.
+    &Platform::TypeOf<SimpleRippleEffectController>,
     // Framework.
     &Platform::TypeOf<Framework::AppInfo>,
     &Platform::TypeOf<Framework::CrossPlatform>,

@@ -5,6 +5,14 @@
 
 #include "platform/engine/type_builder.h"
 #include "platform/math/vector2_int.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
+#include "widgets/behaviours/autorotate.h"
+#include "widgets/behaviours/no_draw_graphic.h"
+#include "widgets/behaviours/ripple_effect.h"
+#include "widgets/behaviours/ripple_shaders.h"
+#include "widgets/behaviours/simple_ripple_effect_controller.h"
+#include "widgets/behaviours/toggle_state_sync.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
 #include "widgets/resets/reset_types.h"
@@ -25,6 +33,14 @@ void RegisterWidgetTypes() {
     Platform::TypeRegistry::Register(Zub::UI::RichLabel_Custom::StaticType());
     Platform::TypeRegistry::Register(UIPipeline::RichHyperLink::StaticType());
     RegisterResetTypes();
+    Platform::TypeRegistry::Register(RippleEffect::StaticType());
+    Platform::TypeRegistry::Register(SimpleRippleEffectController::StaticType());
+    Platform::TypeRegistry::Register(Autorotate::StaticType());
+    Platform::TypeRegistry::Register(UIPipeline::ToggleStateSync::StaticType());
+    Platform::TypeRegistry::Register(UIPipeline::NoDrawGraphic::StaticType());
+    Platform::TypeRegistry::Register(ActionCollisionTrigger::StaticType());
+    Platform::TypeRegistry::Register(ActionTriggerTrigger::StaticType());
+    RippleShaders::Register();
 }
 
 std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {

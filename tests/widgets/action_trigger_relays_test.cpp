@@ -11,8 +11,8 @@
 #include "platform/engine/type_info.h"
 #include "platform/physics3d/physics3d_types.h"
 #include "platform/physics3d/physics_fixture.h"
-#include "widgets/text_effects/action_collision_trigger.h"
-#include "widgets/text_effects/action_trigger_trigger.h"
+#include "widgets/behaviours/action_collision_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
 
 namespace ActionTriggerRelaysTests {
 

@@ -106,6 +106,22 @@ std::vector<ImageEffect*> Camera::ImageEffects() const {
     return effects;
 }
 
+bool Camera::AnyImageEffect() {
+    for (const Camera* camera : R().enabled) {
+        const GameObject* go = camera->GetGameObject();
+        if (go == nullptr) {
+            continue;
+        }
+        for (const auto& c : go->Components()) {
+            const auto* effect = dynamic_cast<const ImageEffect*>(c.get());
+            if (effect != nullptr && effect->IsActiveAndEnabled() && !effect->IsDestroyPending()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool Camera::RenderImage(const Render::Framebuffer& source, Render::Framebuffer& destination) {
     const std::vector<ImageEffect*> effects = ImageEffects();
     if (effects.empty()) {

@@ -49,6 +49,9 @@ class Camera : public MonoBehaviour {
     // Runs this camera's image effects over `source`, each reading the previous one's output, the last
     // writing `destination`; false (and `destination` untouched) when there are none.
     bool RenderImage(const Render::Framebuffer& source, Render::Framebuffer& destination);
+    // Whether any enabled camera has an enabled image effect, i.e. whether PostProcess changes the frame.
+    // Allocates nothing, so a presenter may ask every frame.
+    static bool AnyImageEffect();
     // What the screen shows for a rendered frame: every enabled camera's effects in depth order, or the
     // frame itself when there are none. The result lives until the next call.
     static const Render::Framebuffer& PostProcess(const Render::Framebuffer& rendered);

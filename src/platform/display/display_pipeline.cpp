@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/camera/camera.h"
 #include "platform/display/font_text_layout.h"
 #include "platform/display/picture_decoder.h"
 #include "platform/engine/application.h"
@@ -77,7 +78,11 @@ DisplayPipeline::DisplayPipeline(Key, const DisplayOptions& options,
     Gui::Gui::EnsureInstalled();
     renderHandle_ = Engine::RenderPhase().Add([this] { OnRenderPhase(); });
     // A stopped engine's canvases are gone: start the next one with a full repaint.
-    stoppedHandle_ = Engine::Stopped().Add([this] { renderer_ = FrameRenderer(); });
+    stoppedHandle_ = Engine::Stopped().Add([this] {
+        renderer_ = FrameRenderer();
+        shown_ = nullptr;
+        postProcessed_ = false;
+    });
 }
 
 DisplayPipeline::~DisplayPipeline() {
@@ -98,11 +103,28 @@ void DisplayPipeline::OnRenderPhase() {
         return;
     }
     const bool painted = Draw();
-    Present(frame, painted);
+    const bool processed = PostProcess();
+    Present(frame, painted || processed);
 }
 
 void DisplayPipeline::DrawNow() {
     Draw();
+    PostProcess();
+}
+
+bool DisplayPipeline::PostProcess() {
+    const bool active = Camera::AnyImageEffect();
+    const bool changed = active || postProcessed_;
+    postProcessed_ = active;
+    if (!active) {
+        shown_ = nullptr;
+        return changed;
+    }
+    const double start = Now();
+    shown_ = &Camera::PostProcess(renderer_.Frame());
+    ++timing_.framesPostProcessed;
+    timing_.postProcessSeconds += Now() - start;
+    return changed;
 }
 
 bool DisplayPipeline::Draw() {
@@ -122,7 +144,7 @@ void DisplayPipeline::Present(int64_t frame, bool painted) {
     bool presented = false;
     if (window_ != nullptr && (painted || frame - lastPresentFrame_ >= PRESENT_AT_LEAST_EVERY)) {
         FollowScreen();
-        if (!window_->Present(renderer_.Frame())) {
+        if (!window_->Present(Shown())) {
             Debug::LogError("Window: the frame cannot be shown: " + window_->LastError());
         }
         lastPresentFrame_ = frame;
@@ -141,7 +163,7 @@ void DisplayPipeline::Present(int64_t frame, bool painted) {
 
 // The window is the phone's screen: it turns when the screen turns (or is resized).
 void DisplayPipeline::FollowScreen() {
-    const Render::Framebuffer& frame = renderer_.Frame();
+    const Render::Framebuffer& frame = Shown();
     if (frame.Width() == window_->WindowWidth() && frame.Height() == window_->WindowHeight()) {
         return;
     }
@@ -155,7 +177,7 @@ void DisplayPipeline::FollowScreen() {
 // From the window when there is one, so that a screenshot shows what a person sees.
 void DisplayPipeline::WriteScreenshots() {
     const bool fromWindow = window_ != nullptr;
-    const Render::Bitmap picture = fromWindow ? window_->ReadPixels() : renderer_.Frame().ToBitmap();
+    const Render::Bitmap picture = fromWindow ? window_->ReadPixels() : Shown().ToBitmap();
     for (const std::string& path : due_) {
         const Render::ImageResult<size_t> written = Render::PngPresenter::Write(picture, path);
         if (!written) {
@@ -198,9 +220,11 @@ std::string DisplayPipeline::DescribeTiming() const {
         return count == 0 ? 0.0 : seconds * 1000.0 / count;
     };
     return fmt::format(
-        "display: {} frames drawn ({:.3f} ms each), {} presented ({:.3f} ms each), {} screenshots, {} pixels "
-        "painted",
-        timing_.framesDrawn, ms(timing_.drawSeconds, timing_.framesDrawn), timing_.framesPresented,
+        "display: {} frames drawn ({:.3f} ms each), {} post-processed ({:.3f} ms each), {} presented ({:.3f} "
+        "ms "
+        "each), {} screenshots, {} pixels painted",
+        timing_.framesDrawn, ms(timing_.drawSeconds, timing_.framesDrawn), timing_.framesPostProcessed,
+        ms(timing_.postProcessSeconds, timing_.framesPostProcessed), timing_.framesPresented,
         ms(timing_.presentSeconds, timing_.framesPresented), timing_.screenshots,
         renderer_.GetStats().pixelsPainted);
 }

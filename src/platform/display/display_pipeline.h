@@ -1,5 +1,7 @@
 // The frame's picture, end to end. After the interface's render phase and the GUI pass, the draw lists are
-// drawn into the framebuffer (only what changed) and then presented: the screenshots due at this frame
+// drawn into the framebuffer (only what changed), the cameras' image effects run over it while any is
+// enabled (Camera::PostProcess: a whole new frame each time, so the drawn framebuffer keeps its
+// repaint-what-changed bookkeeping), and the result is presented: the screenshots due at this frame
 // and the window, whose pointer input goes into the interface's input source and whose closing quits the
 // app. Drawing and presenting are timed apart. Frames are drawn only while something will look at them
 // (a window, a screenshot to come); the first frame drawn after a pause paints what changed meanwhile.
@@ -33,7 +35,9 @@ class DisplayPipeline {
         uint64_t framesDrawn = 0;
         uint64_t framesPresented = 0;
         uint64_t screenshots = 0;
+        uint64_t framesPostProcessed = 0;
         double drawSeconds = 0;
+        double postProcessSeconds = 0;
         double presentSeconds = 0;
     };
 
@@ -54,6 +58,8 @@ class DisplayPipeline {
     // Draws the lists of the last render phase now, whoever looks.
     void DrawNow();
     FrameRenderer& Renderer() { return renderer_; }
+    // What the window and the screenshots show: the drawn frame after the cameras' image effects.
+    const Render::Framebuffer& Shown() const { return shown_ != nullptr ? *shown_ : renderer_.Frame(); }
     FontLibrary& Fonts() { return *fonts_; }
     FontTextLayout& TextLayout() { return *textLayout_; }
     bool HasWindow() const { return window_ != nullptr; }
@@ -65,6 +71,8 @@ class DisplayPipeline {
   private:
     void OnRenderPhase();
     bool Draw();
+    // True when the frame shown changed without being drawn: an effect ran, or the last one stopped.
+    bool PostProcess();
     void Present(int64_t frame, bool painted);
     void WriteScreenshots();
     void PollWindow();
@@ -80,6 +88,8 @@ class DisplayPipeline {
     std::vector<Render::WindowEvent> events_;
     EventHandle renderHandle_ = 0;
     EventHandle stoppedHandle_ = 0;
+    const Render::Framebuffer* shown_ = nullptr;  // null: the drawn frame
+    bool postProcessed_ = false;
     int64_t lastPresentFrame_ = 0;
     bool resizeLogged_ = false;
     Timing timing_;

@@ -17,13 +17,23 @@ const TypeInfo& Material::StaticType() {
             .Constructor(
                 [](Ref<M> source) { return Ref<M>(source ? M::Copy(*source.Get()) : M::Create(nullptr)); })
             .Property("shader", &M::GetShader, &M::SetShader)
-            .Property("color", &M::GetColor, &M::SetColor)
+            .Property(
+                "color", [](const M& m) { return m.GetColor(); },
+                [](M& m, Color color) { m.SetColor(color); })
             .Property(
                 "mainTexture", [](const M& m) { return Ref<Texture2D>(m.MainTexture()); },
                 [](M& m, Ref<Texture2D> texture) { m.SetMainTexture(texture.Get()); })
             .Method("HasProperty", [](const M& m, std::string name) { return m.HasProperty(name); })
             .Method("GetFloat", [](const M& m, std::string name) { return m.GetFloat(name); })
             .Method("SetFloat", [](M& m, std::string name, float value) { m.SetFloat(name, value); })
+            .Method("GetVector", [](const M& m, std::string name) { return m.GetVector(name); })
+            .Method("SetVector", [](M& m, std::string name, Vector4 value) { m.SetVector(name, value); })
+            .Method("GetColor", [](const M& m, std::string name) { return m.GetColor(name); })
+            .Method("SetColor", [](M& m, std::string name, Color color) { m.SetColor(name, color); })
+            .Method("GetTexture",
+                    [](const M& m, std::string name) { return Ref<Texture2D>(m.GetTexture(name)); })
+            .Method("SetTexture",
+                    [](M& m, std::string name, Ref<Texture2D> texture) { m.SetTexture(name, texture.Get()); })
             .Build();
     return type;
 }
@@ -41,6 +51,8 @@ Material* Material::Copy(const Material& source) {
     copy->color_ = source.color_;
     copy->mainTexture_ = source.mainTexture_;
     copy->floats_ = source.floats_;
+    copy->vectors_ = source.vectors_;
+    copy->textures_ = source.textures_;
     copy->SetName(source.Name());
     return Engine::Current().Assets().Adopt(std::move(copy));
 }
@@ -55,9 +67,70 @@ std::shared_ptr<Object> Material::MakeNamed(std::string_view name) {
     return material;
 }
 
+namespace {
+
+template <typename Table>
+auto FindNamed(Table& table, std::string_view name) {
+    return std::find_if(table.begin(), table.end(),
+                        [name](const auto& entry) { return entry.first == name; });
+}
+
+}  // namespace
+
 bool Material::HasProperty(std::string_view name) const {
-    return name == "_Color" || name == "_MainTex" ||
-           std::any_of(floats_.begin(), floats_.end(), [name](const auto& f) { return f.first == name; });
+    return name == "_Color" || name == "_MainTex" || FindNamed(floats_, name) != floats_.end() ||
+           FindNamed(vectors_, name) != vectors_.end() || FindNamed(textures_, name) != textures_.end();
+}
+
+Vector4 Material::GetVector(std::string_view name) const {
+    if (name == "_Color") {
+        return {color_.r, color_.g, color_.b, color_.a};
+    }
+    const auto it = FindNamed(vectors_, name);
+    return it == vectors_.end() ? Vector4{} : it->second;
+}
+
+void Material::SetVector(std::string_view name, Vector4 value) {
+    if (name == "_Color") {
+        color_ = Color{value.x, value.y, value.z, value.w};
+        return;
+    }
+    const auto it = FindNamed(vectors_, name);
+    if (it != vectors_.end()) {
+        it->second = value;
+        return;
+    }
+    vectors_.emplace_back(std::string(name), value);
+}
+
+Color Material::GetColor(std::string_view name) const {
+    const Vector4 v = GetVector(name);
+    return Color{v.x, v.y, v.z, v.w};
+}
+
+void Material::SetColor(std::string_view name, Color color) {
+    SetVector(name, Vector4{color.r, color.g, color.b, color.a});
+}
+
+Texture2D* Material::GetTexture(std::string_view name) const {
+    if (name == "_MainTex") {
+        return MainTexture();
+    }
+    const auto it = FindNamed(textures_, name);
+    return it == textures_.end() ? nullptr : it->second.Get();
+}
+
+void Material::SetTexture(std::string_view name, Texture2D* texture) {
+    if (name == "_MainTex") {
+        SetMainTexture(texture);
+        return;
+    }
+    const auto it = FindNamed(textures_, name);
+    if (it != textures_.end()) {
+        it->second.Reset(texture);
+        return;
+    }
+    textures_.emplace_back(std::string(name), Ref<Texture2D>(texture));
 }
 
 float Material::GetFloat(std::string_view name) const {

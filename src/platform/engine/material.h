@@ -1,5 +1,6 @@
 // A material of the interface: a built-in shader, a tint colour, an optional main texture and the named
-// numbers that effects pass to the renderer. An engine object kept by the engine's asset store until it is
+// numbers, vectors, colours and textures that effects pass to the renderer (a full-screen pass reads
+// them, see Shader). An engine object kept by the engine's asset store until it is
 // destroyed. Scene files name one by its asset name; the name of a built-in shader ("UI/Gray") gives that
 // shader's shared material. Main thread only.
 #pragma once
@@ -15,6 +16,7 @@
 #include "platform/engine/shader.h"
 #include "platform/engine/texture2d.h"
 #include "platform/math/color.h"
+#include "platform/math/vector4.h"
 
 namespace Platform {
 
@@ -41,6 +43,15 @@ class Material final : public Object {
     // 0 for a number never set.
     float GetFloat(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
+    // Colours and vectors share one table, as shaders see both as four numbers; (0, 0, 0, 0) for one never
+    // set. "_Color" is the tint.
+    Vector4 GetVector(std::string_view name) const;
+    void SetVector(std::string_view name, Vector4 value);
+    Color GetColor(std::string_view name) const;
+    void SetColor(std::string_view name, Color color);
+    // Null for a texture never set; "_MainTex" is the main texture.
+    Texture2D* GetTexture(std::string_view name) const;
+    void SetTexture(std::string_view name, Texture2D* texture);
 
     explicit Material(std::shared_ptr<Shader> shader)
         : shader_(shader ? std::move(shader) : Shader::Default()) {}
@@ -52,6 +63,8 @@ class Material final : public Object {
     Color color_ = Color::White();
     Ref<Texture2D> mainTexture_;
     std::vector<std::pair<std::string, float>> floats_;
+    std::vector<std::pair<std::string, Vector4>> vectors_;
+    std::vector<std::pair<std::string, Ref<Texture2D>>> textures_;
 };
 
 }  // namespace Platform

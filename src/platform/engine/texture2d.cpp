@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/type_builder.h"
+#include "platform/math/color32.h"
 
 namespace Platform {
 namespace {
@@ -74,6 +75,8 @@ const TypeInfo& Texture2D::StaticType() {
             .Property("filterMode", &T::GetFilterMode, &T::SetFilterMode)
             .Property("wrapMode", &T::GetWrapMode, &T::SetWrapMode)
             .Method("GetPixel", &T::GetPixel)
+            .Method("SetPixel", &T::SetPixel)
+            .Method("Apply", &T::Apply)
             .Method(
                 "LoadImage",
                 [](T& t, std::vector<uint8_t> bytes) { return t.LoadImage(bytes) == ImageDecodeStatus::Ok; })
@@ -158,6 +161,7 @@ ImageDecodeStatus Texture2D::LoadImage(std::span<const uint8_t> encoded) {
         return result.status;
     }
     bitmap_ = std::move(result.bitmap);
+    pending_.reset();
     return ImageDecodeStatus::Ok;
 }
 
@@ -171,6 +175,27 @@ Color Texture2D::GetPixel(int x, int y) const {
     const uint8_t* p =
         bitmap_->Row(bitmap_->height - 1 - y) + static_cast<size_t>(x) * Render::Bitmap::CHANNELS;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+    if (!bitmap_ || x < 0 || y < 0 || x >= bitmap_->width || y >= bitmap_->height) {
+        return;
+    }
+    if (!pending_) {
+        pending_ = std::make_unique<Render::Bitmap>(*bitmap_);
+    }
+    const Color32 c = Color32::FromColor(color);
+    uint8_t* p = pending_->Row(pending_->height - 1 - y) + static_cast<size_t>(x) * Render::Bitmap::CHANNELS;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+void Texture2D::Apply() {
+    if (pending_) {
+        bitmap_ = std::shared_ptr<const Render::Bitmap>(std::move(pending_));
+    }
 }
 
 }  // namespace Platform

@@ -64,6 +64,12 @@ class Texture2D final : public Object {
     ImageDecodeStatus LoadImage(std::span<const uint8_t> encoded);
     // The pixel at (x, y), origin at the bottom left; clamped to the edges; clear for an empty texture.
     Color GetPixel(int x, int y) const;
+    // Writes a pixel (origin at the bottom left, channels clamped to 0..1 before rounding to 8 bits) into a
+    // copy that drawing does not see until Apply, as a picture being built must not show half done. A pixel
+    // outside the texture is ignored.
+    void SetPixel(int x, int y, Color color);
+    // Hands the pixels written since the last Apply to drawing (and to GetPixel).
+    void Apply();
 
     FilterMode GetFilterMode() const { return filterMode_; }
     void SetFilterMode(FilterMode mode) { filterMode_ = mode; }
@@ -75,6 +81,7 @@ class Texture2D final : public Object {
 
   private:
     std::shared_ptr<const Render::Bitmap> bitmap_;
+    std::unique_ptr<Render::Bitmap> pending_;  // SetPixel's writes before Apply
     FilterMode filterMode_ = FilterMode::Bilinear;
     TextureWrapMode wrapMode_ = TextureWrapMode::Clamp;
 };

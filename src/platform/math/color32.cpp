@@ -11,8 +11,12 @@
 namespace Platform {
 namespace {
 
+// NaN counts as 0: rounding it would be undefined.
 uint8_t ToByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    if (!(channel > 0.0f)) {
+        return 0;
+    }
+    return static_cast<uint8_t>(std::lround(std::min(channel, 1.0f) * 255.0f));
 }
 
 uint8_t Mix(uint8_t from, uint8_t to, float t) {

@@ -121,6 +121,13 @@ local function ShowGameScreen()
         if frameCount - shownAt >= GameMain.GameShotAfterFrames then
             event.RemoveListener(shoot)
             Capture(GameMain.GameShot)
+            -- Then a ripple from the spin button, with a screenshot of its own.
+            local hasRipple, ripple = pcall(require, "UI.SpinRipple")
+            if hasRipple then
+                ripple.Play(event, Capture)
+            else
+                print("sample GameMain: no ripple: " .. tostring(ripple))
+            end
         end
     end
     event.AddListener(shoot)

@@ -1,4 +1,4 @@
-#include "widgets/text_effects/action_collision_trigger.h"
+#include "widgets/behaviours/action_collision_trigger.h"
 
 #include <exception>
 

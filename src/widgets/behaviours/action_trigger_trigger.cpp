@@ -1,4 +1,4 @@
-#include "widgets/text_effects/action_trigger_trigger.h"
+#include "widgets/behaviours/action_trigger_trigger.h"
 
 #include <exception>
 
