@@ -5,6 +5,8 @@
 
 #include "platform/engine/type_builder.h"
 #include "platform/math/vector2_int.h"
+#include "platform/ui/text_style_runtime.h"
+#include "resources/text_style_loader.h"
 #include "widgets/layout/display_adapter.h"
 #include "widgets/layout/game_aspect_ratio_fitter.h"
 #include "widgets/text_effects/best_fit_text.h"
@@ -12,6 +14,8 @@
 #include "widgets/text_effects/rich_label_custom.h"
 #include "widgets/text_effects/text_spacing.h"
 #include "widgets/text_effects/ui_text_adjust_size.h"
+#include "widgets/text_styles/jumping_number_text_component.h"
+#include "widgets/text_styles/ui_gray.h"
 
 namespace Framework::Widgets {
 
@@ -23,6 +27,12 @@ void RegisterWidgetTypes() {
     Platform::TypeRegistry::Register(Zub::UI::TextSpacing::StaticType());
     Platform::TypeRegistry::Register(Zub::UI::RichLabel_Custom::StaticType());
     Platform::TypeRegistry::Register(UIPipeline::RichHyperLink::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::JumpingNumberTextComponent::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::UIGray::StaticType());
+    // The styles that the game start loads reach the rich texts.
+    Framework::TextStyleLoader::SetConfigHandler([](const Platform::UI::TextStyleConfig& config) {
+        Platform::UI::TextStyleRuntime::SetTextStyleConfig(config);
+    });
 }
 
 std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
@@ -37,6 +47,9 @@ std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
         &Platform::TypeOf<Zub::UI::RichLabel_Custom>(),
         &Platform::TypeOf<UIPipeline::RichHyperLink>(),
         &Platform::TypeOf<UIPipeline::RichHyperLink::LinkEvent>(),
+        &Platform::TypeOf<Zub::UI::JumpingNumberTextComponent>(),
+        &Platform::TypeOf<Zub::UI::JumpingNumberTextComponent::AlignMode>(),
+        &Platform::TypeOf<Zub::UI::UIGray>(),
     };
 }
 

@@ -41,6 +41,7 @@ Material* Material::Copy(const Material& source) {
     copy->color_ = source.color_;
     copy->mainTexture_ = source.mainTexture_;
     copy->floats_ = source.floats_;
+    copy->colors_ = source.colors_;
     copy->SetName(source.Name());
     return Engine::Current().Assets().Adopt(std::move(copy));
 }
@@ -57,7 +58,8 @@ std::shared_ptr<Object> Material::MakeNamed(std::string_view name) {
 
 bool Material::HasProperty(std::string_view name) const {
     return name == "_Color" || name == "_MainTex" ||
-           std::any_of(floats_.begin(), floats_.end(), [name](const auto& f) { return f.first == name; });
+           std::any_of(floats_.begin(), floats_.end(), [name](const auto& f) { return f.first == name; }) ||
+           std::any_of(colors_.begin(), colors_.end(), [name](const auto& c) { return c.first == name; });
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -74,6 +76,29 @@ void Material::SetFloat(std::string_view name, float value) {
         return;
     }
     floats_.emplace_back(std::string(name), value);
+}
+
+Color Material::GetColorProperty(std::string_view name) const {
+    if (name == "_Color") {
+        return color_;
+    }
+    const auto it =
+        std::find_if(colors_.begin(), colors_.end(), [name](const auto& c) { return c.first == name; });
+    return it == colors_.end() ? Color::Clear() : it->second;
+}
+
+void Material::SetColorProperty(std::string_view name, Color value) {
+    if (name == "_Color") {
+        color_ = value;
+        return;
+    }
+    const auto it =
+        std::find_if(colors_.begin(), colors_.end(), [name](const auto& c) { return c.first == name; });
+    if (it != colors_.end()) {
+        it->second = value;
+        return;
+    }
+    colors_.emplace_back(std::string(name), value);
 }
 
 }  // namespace Platform

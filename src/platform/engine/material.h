@@ -41,6 +41,9 @@ class Material final : public Object {
     // 0 for a number never set.
     float GetFloat(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
+    // Named colours (an outline's or a shadow's); clear for a colour never set.
+    Color GetColorProperty(std::string_view name) const;
+    void SetColorProperty(std::string_view name, Color value);
 
     explicit Material(std::shared_ptr<Shader> shader)
         : shader_(shader ? std::move(shader) : Shader::Default()) {}
@@ -52,6 +55,7 @@ class Material final : public Object {
     Color color_ = Color::White();
     Ref<Texture2D> mainTexture_;
     std::vector<std::pair<std::string, float>> floats_;
+    std::vector<std::pair<std::string, Color>> colors_;
 };
 
 }  // namespace Platform
