@@ -15,6 +15,7 @@ float Clamped(float radius) {
 }
 
 void Ring(float cx, float cy, float radius, bool recolour, Color color, std::vector<GlyphCopy>& out) {
+    radius = Clamped(radius);
     const int count =
         std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi_v<float> * radius / STEP)), 6, 48);
     for (int i = 0; i < count && out.size() < TextEffectCopies::MAX_COPIES; ++i) {
