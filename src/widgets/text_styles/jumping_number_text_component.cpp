@@ -293,6 +293,18 @@ void JumpingNumberTextComponent::Animate(AlignMode mode) {
     }
 }
 
+void JumpingNumberTextComponent::SetGrey(bool flag) {
+    const float factor = flag ? 0.0f : 1.0f;
+    for (const Effects* list : {&_numbersUIEffects, &_unactiveNumbersUIEffects}) {
+        for (const auto& ref : *list) {
+            if (Platform::UI::UIEffect* effect = ref.Get()) {
+                effect->SetEffectFactor(factor);
+                effect->SetColorFactor(factor);
+            }
+        }
+    }
+}
+
 bool JumpingNumberTextComponent::RollFadeout(int index, Text* text, float endValue, float duration,
                                              float delay) {
     return Roll(_tweenerfadeout, index, text, endValue, duration, delay);
