@@ -399,8 +399,10 @@ void Canvas::Draw(const Graphic& graphic, const Affine& world, const WalkState& 
     static const GlyphCopy face;
     std::span<const GlyphCopy> copies(&face, 1);
     const Material* material = graphic.GetMaterial();
-    if (const auto* text = dynamic_cast<const TextGraphic*>(&graphic);
-        text != nullptr && material != nullptr && TextEffectCopies::HasEffects(*material)) {
+    const auto* text = material != nullptr && TextEffectCopies::HasEffects(*material)
+                           ? dynamic_cast<const TextGraphic*>(&graphic)
+                           : nullptr;
+    if (text != nullptr) {
         const float scale = std::hypot(world.m[0][0], world.m[1][0]);
         TextEffectCopies::Build(*material, static_cast<float>(text->FontSize()) * scale, glyphCopies_);
         copies = glyphCopies_;

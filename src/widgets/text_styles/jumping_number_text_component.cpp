@@ -317,7 +317,7 @@ bool JumpingNumberTextComponent::RollFadein(int index, Text* text, float endValu
 
 bool JumpingNumberTextComponent::Roll(Rolls& rolls, int index, Text* text, float endValue, float duration,
                                       float delay) {
-    const std::string where = GetGameObject() != nullptr ? GetGameObject()->Name() : std::string();
+    const std::string_view where = GetGameObject()->Name();
     if (index < 0 || index >= SlotCount()) {
         Platform::Debug::LogWarning(fmt::format(
             "[JumpingNumberTextComponent] {}: no slot {} (slots: {}), no roll", where, index, SlotCount()));
