@@ -329,52 +329,50 @@ bool JumpingNumberTextComponent::Roll(Rolls& rolls, int index, Text* text, float
             fmt::format("[JumpingNumberTextComponent] {}: slot {} has no text to roll", where, index));
         return false;
     }
-    if (const auto recorded = rolls.find(index); recorded != rolls.end()) {
-        if (recorded->second.IsActive()) {
-            Platform::Debug::LogWarning(fmt::format(
-                "[JumpingNumberTextComponent] {}: slot {} is still rolling, no second roll", where, index));
-            return false;
-        }
-        rolls.erase(recorded);
+    if (rolls.size() < static_cast<size_t>(SlotCount())) {
+        rolls.resize(static_cast<size_t>(SlotCount()));
     }
-    Platform::Motion::Tweener tween = Platform::Motion::UiTweenShortcuts::TweenAnchorPos(
-                                          rect, {rect->AnchoredPosition().x, endValue}, duration)
-                                          .SetDelay(delay)
-                                          .SetEase(Platform::Motion::Ease::Linear);
-    // A finished roll leaves its dictionary, unless a newer roll has taken its index by then.
-    const Platform::Ref<JumpingNumberTextComponent> self(this);
-    Rolls* owner = &rolls;
-    tween.OnKill([self, owner, index, tween] {
-        if (self.Get() == nullptr) {
-            return;
-        }
-        const auto entry = owner->find(index);
-        if (entry != owner->end() && entry->second.Id() == tween.Id()) {
-            owner->erase(entry);
-        }
-    });
-    rolls.emplace(index, tween);
+    Platform::Motion::Tweener& recorded = rolls[static_cast<size_t>(index)];
+    if (recorded.IsActive()) {
+        Platform::Debug::LogWarning(fmt::format(
+            "[JumpingNumberTextComponent] {}: slot {} is still rolling, no second roll", where, index));
+        return false;
+    }
+    recorded = Platform::Motion::UiTweenShortcuts::TweenAnchorPos(
+                   rect, {rect->AnchoredPosition().x, endValue}, duration)
+                   .SetDelay(delay)
+                   .SetEase(Platform::Motion::Ease::Linear)
+                   // Whatever the scripts made the default: a finished roll must read as gone.
+                   .SetAutoKill(true);
     return true;
 }
 
 void JumpingNumberTextComponent::Finish(Rolls& rolls, int index) {
-    const auto recorded = rolls.find(index);
-    if (recorded == rolls.end()) {
+    if (static_cast<size_t>(index) >= rolls.size()) {
         return;
     }
-    const Platform::Motion::Tweener tween = recorded->second;
-    rolls.erase(recorded);
+    // Forgotten first: completing runs the tween's callbacks, which may roll the slot anew.
+    const Platform::Motion::Tweener tween = std::exchange(rolls[static_cast<size_t>(index)], {});
     tween.Complete();
 }
 
-void JumpingNumberTextComponent::OnDestroy() {
-    Rolls out = std::exchange(_tweenerfadeout, {});
-    Rolls in = std::exchange(_tweenerfadein, {});
-    for (const auto& [index, tween] : out) {
-        tween.Complete();
+std::map<int, Platform::Motion::Tweener> JumpingNumberTextComponent::Recorded(const Rolls& rolls) {
+    std::map<int, Platform::Motion::Tweener> out;
+    for (size_t i = 0; i < rolls.size(); ++i) {
+        if (rolls[i].IsActive()) {
+            out.emplace(static_cast<int>(i), rolls[i]);
+        }
     }
-    for (const auto& [index, tween] : in) {
-        tween.Complete();
+    return out;
+}
+
+void JumpingNumberTextComponent::OnDestroy() {
+    const Rolls out = std::exchange(_tweenerfadeout, {});
+    const Rolls in = std::exchange(_tweenerfadein, {});
+    for (const Rolls* rolls : {&out, &in}) {
+        for (const Platform::Motion::Tweener& tween : *rolls) {
+            tween.Complete();
+        }
     }
 }
 

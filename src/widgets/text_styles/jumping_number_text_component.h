@@ -83,9 +83,9 @@ class JumpingNumberTextComponent : public Platform::MonoBehaviour {
     AlignMode GetAlignMode() const { return alignMode; }
     void SetAlignMode(AlignMode mode) { alignMode = mode; }
 
-    // The rolls under way by slot index; finished ones have left.
-    const std::map<int, Platform::Motion::Tweener>& Tweenerfadeout() const { return _tweenerfadeout; }
-    const std::map<int, Platform::Motion::Tweener>& Tweenerfadein() const { return _tweenerfadein; }
+    // The rolls under way by slot index; finished ones have left. Made on each call, for scripts and tests.
+    std::map<int, Platform::Motion::Tweener> Tweenerfadeout() const { return Recorded(_tweenerfadeout); }
+    std::map<int, Platform::Motion::Tweener> Tweenerfadein() const { return Recorded(_tweenerfadein); }
     const Platform::RoutineHandle& CurrentCoroutine() const { return currentCoroutine; }
 
     void Awake() override;
@@ -97,7 +97,12 @@ class JumpingNumberTextComponent : public Platform::MonoBehaviour {
     std::function<void()> OnComplete;
 
   private:
-    using Rolls = std::map<int, Platform::Motion::Tweener>;
+    // One handle per slot; a slot without a roll under way holds a dead one. A finished tween reads as
+    // dead at once, so a finished roll has left without any callback, and a number that changes every frame
+    // records its rolls without allocating.
+    using Rolls = std::vector<Platform::Motion::Tweener>;
+
+    static std::map<int, Platform::Motion::Tweener> Recorded(const Rolls& rolls);
 
     // The rectangle's size and the slots' UI effects, once both lists have slots.
     void Collect();
