@@ -104,6 +104,8 @@
 #include "widgets/text_effects/rich_label_custom.h"
 #include "widgets/text_effects/text_spacing.h"
 #include "widgets/text_effects/ui_text_adjust_size.h"
+#include "widgets/text_styles/jumping_number_text_component.h"
+#include "widgets/text_styles/ui_gray.h"
 #include "widgets/widget_types.h"
 
 // Names are matched as substrings of a type's full name, so an entry naming a namespace ("Google.") hides
@@ -177,8 +179,8 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //   Framework.Localize: AsyncOperation (also matched by the filter), Disposable, LocalizeManager,
 //     MultiSpriteEvent;
 //   Zub.UI: CustomVideo,
-//     ImageAssets, JumpingNumberTextComponent, JumpingNumberTextComponent.AlignMode, LoopList, LoopListGrid,
-//     TableViewCellData, UIDots, UIEventPassThrough.UIEventType, UIGray, UIMultiFont, UIMultiImage,
+//     ImageAssets, LoopList, LoopListGrid,
+//     TableViewCellData, UIDots, UIEventPassThrough.UIEventType, UIMultiFont, UIMultiImage,
 //     UIMultiMaterial, UIMultiTexture, UIPageView, UIPlayVideo, UITableView;
 //   SlotGameEngine: BoardCategory, BoardCatergory, BonusReelConfig, EffectLayer, EffectType, JackpotType,
 //     PopUIType, PopupLayer, ReelStopConfig, ReelStopType, ScatterType, SlotBoard, SlotBoardConfig,
@@ -186,7 +188,7 @@ constexpr std::array<std::string_view, 1> kShownDespiteFilter = {"Framework.Netw
 //     SymbolGenerateFCType, SymbolGenerateType, SymbolType, UIEffectConfig;
 //   Olva.BonusWheel;
 //   ZLuaBridge: LuaScrollerDelegate.
-const std::array<Getter, 68> kShellTypes = {
+const std::array<Getter, 71> kShellTypes = {
     // Global namespace.
     &Platform::TypeOf<ActionCollisionTrigger>,
     &Platform::TypeOf<ActionTriggerTrigger>,
@@ -234,6 +236,9 @@ const std::array<Getter, 68> kShellTypes = {
     // that layouts carry.
     &Platform::TypeOf<Zub::UI::DisplayAdapter>,
     &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitMode>,
+    &Platform::TypeOf<Zub::UI::JumpingNumberTextComponent>,
+    &Platform::TypeOf<Zub::UI::JumpingNumberTextComponent::AlignMode>,
+    &Platform::TypeOf<Zub::UI::UIGray>,
     &Platform::TypeOf<Zub::UI::RichLabel_Custom>,
     &Platform::TypeOf<Zub::UI::GameAspectRatioFitter>,
     &Platform::TypeOf<Zub::UI::GameAspectRatioFitter::FitTarget>,

@@ -1,9 +1,9 @@
 #include "resources/text_style_loader.h"
 
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "platform/engine/debug.h"
-#include "platform/json/json_reader.h"
 #include "resources/res_manager.h"
 
 namespace Framework {
@@ -23,31 +23,37 @@ Platform::Routine TextStyleLoader::Initialize() {
     const std::shared_ptr<Platform::Bundles::AssetRequest> request = request_;
     co_await request;
     const std::shared_ptr<Platform::Bundles::Asset> asset = request->GetAsset();
-    if (std::string reason = CheckConfig(asset); !reason.empty()) {
+    std::string reason;
+    std::shared_ptr<const Platform::UI::TextStyleConfig> config = ReadConfig(asset, reason);
+    if (!config) {
         Platform::Debug::LogWarning("[TextStyleLoader] TextStyleConfig 加载失败: " + reason);
         request->SetResident(false);
         request->Release();
         request_.reset();
         co_return;
     }
-    config_ = asset;
+    config_ = std::move(config);
     HandOver();
 }
 
-std::string TextStyleLoader::CheckConfig(const std::shared_ptr<Platform::Bundles::Asset>& asset) {
+std::shared_ptr<const Platform::UI::TextStyleConfig> TextStyleLoader::ReadConfig(
+    const std::shared_ptr<Platform::Bundles::Asset>& asset, std::string& reason) {
     if (!request_->Succeeded() || !asset) {
-        return request_->Error().empty() ? std::string("no asset was loaded") : request_->Error();
+        reason = request_->Error().empty() ? std::string("no asset was loaded") : request_->Error();
+        return nullptr;
     }
     // A load that succeeded has no error text of its own, so a wrong content gets a reason here.
-    const std::optional<nlohmann::json> document = Platform::Json::Parse(asset->Text(), asset->Path());
-    if (!document) {
-        return asset->Path() + " is not JSON";
+    std::vector<std::string> problems;
+    std::optional<Platform::UI::TextStyleConfig> config =
+        Platform::UI::TextStyleConfig::Parse(asset->Text(), asset->Path(), &reason, &problems);
+    for (const std::string& problem : problems) {
+        Platform::Debug::LogWarning("[TextStyleLoader] " + asset->Path() + ": " + problem +
+                                    " (style skipped)");
     }
-    const nlohmann::json& parsed = *document;
-    if (!parsed.is_object() || !parsed.contains("styles") || !parsed["styles"].is_array()) {
-        return asset->Path() + " is not a text-style configuration (no \"styles\" list)";
+    if (!config) {
+        return nullptr;
     }
-    return {};
+    return std::make_shared<const Platform::UI::TextStyleConfig>(std::move(*config));
 }
 
 void TextStyleLoader::SetConfigHandler(ConfigHandler handler) {
@@ -61,7 +67,7 @@ void TextStyleLoader::HandOver() {
     }
     // Styles that fail to apply must not stop the game start that loads them.
     try {
-        handler_(config_);
+        handler_(*config_);
     } catch (const std::exception& e) {
         Platform::Debug::LogException(e);
     }

@@ -1,8 +1,9 @@
 // Loads the text-style configuration from the resource bundles once per process, at game start, and keeps
 // it loaded for the text-style runtime, which applies the styles to text elements. Main thread only.
 //
-// The runtime plugs in through SetConfigHandler: it is handed the configuration asset when the load ends,
-// or at once when the configuration was loaded before the handler arrived.
+// The runtime plugs in through SetConfigHandler: it is handed the configuration when the load ends, or at
+// once when the configuration was loaded before the handler arrived. Entries of the configuration that
+// cannot be used are left out, each with a warning.
 #pragma once
 
 #include <functional>
@@ -12,12 +13,13 @@
 #include "platform/bundles/asset.h"
 #include "platform/bundles/asset_request.h"
 #include "platform/engine/routine.h"
+#include "platform/ui/text_style_config.h"
 
 namespace Framework {
 
 class TextStyleLoader {
   public:
-    using ConfigHandler = std::function<void(const std::shared_ptr<const Platform::Bundles::Asset>& config)>;
+    using ConfigHandler = std::function<void(const Platform::UI::TextStyleConfig& config)>;
 
     TextStyleLoader() = delete;
 
@@ -31,8 +33,8 @@ class TextStyleLoader {
     // configuration. Every later call ends at once (a reboot runs the game start again).
     static Platform::Routine Initialize();
 
-    // The loaded configuration; null before the load ended and when it failed. Never released.
-    static const std::shared_ptr<const Platform::Bundles::Asset>& LoadedConfig() { return config_; }
+    // The loaded configuration; null before the load ended and when it failed.
+    static const std::shared_ptr<const Platform::UI::TextStyleConfig>& LoadedConfig() { return config_; }
 
     static void SetConfigHandler(ConfigHandler handler);
 
@@ -40,14 +42,15 @@ class TextStyleLoader {
     static void ResetForTests();
 
   private:
-    // Empty when the asset holds a text-style configuration, otherwise why not.
-    static std::string CheckConfig(const std::shared_ptr<Platform::Bundles::Asset>& asset);
+    // The configuration in the asset, or null with the reason in `reason`.
+    static std::shared_ptr<const Platform::UI::TextStyleConfig> ReadConfig(
+        const std::shared_ptr<Platform::Bundles::Asset>& asset, std::string& reason);
     static void HandOver();
 
     static inline bool isInitialized = false;
     // Held for the rest of the process: releasing it would empty the configuration's asset.
     static inline std::shared_ptr<Platform::Bundles::AssetRequest> request_;
-    static inline std::shared_ptr<const Platform::Bundles::Asset> config_;
+    static inline std::shared_ptr<const Platform::UI::TextStyleConfig> config_;
     static inline ConfigHandler handler_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "platform/engine/type_builder.h"
 #include "platform/math/vector2_int.h"
+#include "platform/ui/text_style_runtime.h"
+#include "resources/text_style_loader.h"
 #include "widgets/behaviours/action_collision_trigger.h"
 #include "widgets/behaviours/action_trigger_trigger.h"
 #include "widgets/behaviours/autorotate.h"
@@ -21,6 +23,8 @@
 #include "widgets/text_effects/rich_label_custom.h"
 #include "widgets/text_effects/text_spacing.h"
 #include "widgets/text_effects/ui_text_adjust_size.h"
+#include "widgets/text_styles/jumping_number_text_component.h"
+#include "widgets/text_styles/ui_gray.h"
 
 namespace Framework::Widgets {
 
@@ -41,6 +45,12 @@ void RegisterWidgetTypes() {
     Platform::TypeRegistry::Register(ActionCollisionTrigger::StaticType());
     Platform::TypeRegistry::Register(ActionTriggerTrigger::StaticType());
     RippleShaders::Register();
+    Platform::TypeRegistry::Register(Zub::UI::JumpingNumberTextComponent::StaticType());
+    Platform::TypeRegistry::Register(Zub::UI::UIGray::StaticType());
+    // The styles that the game start loads reach the rich texts.
+    Framework::TextStyleLoader::SetConfigHandler([](const Platform::UI::TextStyleConfig& config) {
+        Platform::UI::TextStyleRuntime::SetTextStyleConfig(config);
+    });
 }
 
 std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
@@ -55,6 +65,9 @@ std::vector<const Platform::TypeInfo*> WidgetScriptTypes() {
         &Platform::TypeOf<Zub::UI::RichLabel_Custom>(),
         &Platform::TypeOf<UIPipeline::RichHyperLink>(),
         &Platform::TypeOf<UIPipeline::RichHyperLink::LinkEvent>(),
+        &Platform::TypeOf<Zub::UI::JumpingNumberTextComponent>(),
+        &Platform::TypeOf<Zub::UI::JumpingNumberTextComponent::AlignMode>(),
+        &Platform::TypeOf<Zub::UI::UIGray>(),
     };
     for (const Platform::TypeInfo* type : ResetScriptTypes()) {
         types.push_back(type);

@@ -52,12 +52,12 @@ class TextStyleLoaderTest : public ResTest::ResManagerTest {
     }
 
     void CollectHandedConfigs() {
-        TextStyleLoader::SetConfigHandler([this](const auto& config) { handed.push_back(config); });
+        TextStyleLoader::SetConfigHandler([this](const auto& config) { handed.push_back(&config); });
     }
 
     std::vector<std::string> Warnings() const { return log.Messages(LogType::Warning); }
 
-    std::vector<std::shared_ptr<const Platform::Bundles::Asset>> handed;
+    std::vector<const Platform::UI::TextStyleConfig*> handed;
 };
 
 TEST_F(TextStyleLoaderTest, MissingConfigurationWarnsOnceAndIsNotRetried) {
@@ -100,23 +100,25 @@ TEST_F(TextStyleLoaderTest, GoodConfigurationIsHandedOverOnceAndStaysLoaded) {
     ASSERT_TRUE(RunToEnd(TextStyleLoader::Initialize()));
     EXPECT_TRUE(Warnings().empty());
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0], TextStyleLoader::LoadedConfig());
-    EXPECT_EQ(handed[0]->Text(), GoodConfig);
+    EXPECT_EQ(handed[0], TextStyleLoader::LoadedConfig().get());
+    ASSERT_EQ(handed[0]->styles.size(), 1u);
+    EXPECT_EQ(handed[0]->styles[0].textId, 1001);
+    EXPECT_EQ(handed[0]->styles[0].desc, "title");
 
     // Nothing releases it: cleaning up unused resources leaves it loaded, and a second start loads nothing.
     ResManager::CleanupUnused();
     Frame();
-    EXPECT_FALSE(TextStyleLoader::LoadedConfig()->IsUnloaded());
-    EXPECT_EQ(TextStyleLoader::LoadedConfig()->Text(), GoodConfig);
+    ASSERT_NE(TextStyleLoader::LoadedConfig(), nullptr);
+    EXPECT_EQ(TextStyleLoader::LoadedConfig()->styles.size(), 1u);
     const size_t requests = Platform::Bundles::AssetBundles::LoadedAssetRequests().size();
     ASSERT_TRUE(RunToEnd(TextStyleLoader::Initialize()));
     EXPECT_EQ(handed.size(), 1u);
     EXPECT_EQ(Platform::Bundles::AssetBundles::LoadedAssetRequests().size(), requests);
 
     // The runtime may arrive after the load: it gets the configuration at once.
-    std::shared_ptr<const Platform::Bundles::Asset> late;
-    TextStyleLoader::SetConfigHandler([&](const auto& config) { late = config; });
-    EXPECT_EQ(late, TextStyleLoader::LoadedConfig());
+    const Platform::UI::TextStyleConfig* late = nullptr;
+    TextStyleLoader::SetConfigHandler([&](const auto& config) { late = &config; });
+    EXPECT_EQ(late, TextStyleLoader::LoadedConfig().get());
 }
 
 TEST_F(TextStyleLoaderTest, ASecondStartWhileTheFirstStillLoadsDoesNothing) {
@@ -171,6 +173,21 @@ TEST_P(TextStyleContentTest, IsRefusedWithTheReason) {
 }
 
 const std::string NotAConfig = " is not a text-style configuration (no \"styles\" list)";
+
+TEST_F(TextStyleLoaderTest, UnusableStylesAreSkippedWithAWarningEachAndTheRestLoad) {
+    Install(R"({"styles": [{"textId": 1, "color": "red"}, null, 7, {"textId": 2, "outline": {"width": "x"}},
+                           {"textId": 3, "color": [1, 0, 0, 1]}]})");
+    CollectHandedConfigs();
+    ASSERT_TRUE(RunToEnd(TextStyleLoader::Initialize()));
+    const std::string prefix = std::string("[TextStyleLoader] ") + ConfigPath + ": ";
+    EXPECT_THAT(Warnings(),
+                testing::ElementsAre(StartsWith(prefix + "styles[0].color: expected a colour"),
+                                     StartsWith(prefix + "styles[2]: expected a style object"),
+                                     StartsWith(prefix + "styles[3].outline.width: expected a number")));
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(handed[0]->styles.size(), 1u);
+    EXPECT_EQ(handed[0]->styles[0].textId, 3);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     TextStyleLoader, TextStyleContentTest,

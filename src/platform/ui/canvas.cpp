@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_mask_2d.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text_graphic.h"
 #include "platform/ui/ui_effect.h"
 #include "platform/ui/ui_system.h"
 
@@ -393,23 +395,42 @@ void Canvas::Draw(const Graphic& graphic, const Affine& world, const WalkState& 
         return;
     }
     DrawBatch key = BatchKey(graphic, state, clipped);
-    const auto base = static_cast<uint32_t>(drawList_.vertices.size());
-    float xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
-    for (const UIVertex& v : vertices) {
-        const Vector3 p = world.Apply(v.position);
-        const DrawVertex out{p.x, p.y, v.uv0.x, v.uv0.y, Multiply(v.color, factor)};
-        xMin = std::min(xMin, out.x);
-        xMax = std::max(xMax, out.x);
-        yMin = std::min(yMin, out.y);
-        yMax = std::max(yMax, out.y);
-        drawList_.vertices.push_back(out);
+    // A text whose material carries an outline or a shadow is drawn as several copies of its glyphs.
+    static const GlyphCopy face;
+    std::span<const GlyphCopy> copies(&face, 1);
+    const Material* material = graphic.GetMaterial();
+    const auto* text = material != nullptr && TextEffectCopies::HasEffects(*material)
+                           ? dynamic_cast<const TextGraphic*>(&graphic)
+                           : nullptr;
+    if (text != nullptr) {
+        const float scale = std::hypot(world.m[0][0], world.m[1][0]);
+        TextEffectCopies::Build(*material, static_cast<float>(text->FontSize()) * scale, glyphCopies_);
+        copies = glyphCopies_;
     }
     const auto first = static_cast<uint32_t>(drawList_.indices.size());
-    for (const uint32_t index : indices) {
-        drawList_.indices.push_back(base + index);
+    float xMin = INFINITY, yMin = INFINITY, xMax = -INFINITY, yMax = -INFINITY;
+    for (const GlyphCopy& copy : copies) {
+        const auto base = static_cast<uint32_t>(drawList_.vertices.size());
+        for (const UIVertex& v : vertices) {
+            const Vector3 p = world.Apply(v.position);
+            Color32 color = Multiply(v.color, factor);
+            if (copy.recolour) {
+                const Color32 tone = Multiply({255, 255, 255, color.a}, copy.color);
+                color = tone;
+            }
+            const DrawVertex out{p.x + copy.dx, p.y + copy.dy, v.uv0.x, v.uv0.y, color};
+            xMin = std::min(xMin, out.x);
+            xMax = std::max(xMax, out.x);
+            yMin = std::min(yMin, out.y);
+            yMax = std::max(yMax, out.y);
+            drawList_.vertices.push_back(out);
+        }
+        for (const uint32_t index : indices) {
+            drawList_.indices.push_back(base + index);
+        }
     }
     key.bounds = Rect::MinMaxRect(xMin, yMin, xMax, yMax);
-    const auto count = static_cast<uint32_t>(indices.size());
+    const auto count = static_cast<uint32_t>(drawList_.indices.size()) - first;
     if (!drawList_.batches.empty() && SameBatch(drawList_.batches.back(), key)) {
         DrawBatch& last = drawList_.batches.back();
         last.indexCount += count;

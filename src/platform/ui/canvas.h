@@ -17,6 +17,7 @@
 #include "platform/math/vector2.h"
 #include "platform/ui/affine.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/text_effect_copies.h"
 #include "platform/ui/ui_behaviour.h"
 
 namespace Platform::UI {
@@ -104,6 +105,8 @@ class Canvas : public UIBehaviour {
     bool m_PixelPerfect = false;
 
     DrawList drawList_;
+    // The glyph copies of the text being drawn, kept for the next text with effects.
+    std::vector<GlyphCopy> glyphCopies_;
     std::vector<GraphicEntry> entries_;
     uint64_t builtStamp_ = 0;
     bool built_ = false;

@@ -16,6 +16,9 @@ local GameScreen = {
     spins = 0,
     lastReels = "7  7  7  7  7",
     shown = false,
+    -- The title's text style, and the characters the win counter can show.
+    TitleStyle = 1001,
+    WinSlots = 12,
 }
 
 local V2 = Engine.Vector2
@@ -80,8 +83,43 @@ end
 local GOLD = Engine.Color(1, 0.84, 0.3, 1)
 local WHITE = Engine.Color(1, 1, 1, 1)
 
+-- The last spin's win with thousands separators: "WIN 1,250".
 local function WinText()
-    return string.format("WIN %d", GameScreen.win)
+    local digits = tostring(math.floor(GameScreen.win))
+    local grouped = digits:reverse():gsub("(%d%d%d)", "%1,"):reverse():gsub("^,", "")
+    return "WIN " .. grouped
+end
+
+-- A rich text drawn in a style of the game's text-style table (TextStyle/TextStyleConfig.asset).
+local function StyledLabel(go, text, size, textId)
+    local label = go:AddComponent(zlua.typeof(Engine.UI.RichText))
+    label.text = text
+    label.fontSize = size
+    label.alignment = Engine.TextAnchor.MiddleCenter
+    label.fontStyle = Engine.FontStyle.Bold
+    label.raycastTarget = false
+    label.textId = textId
+    return label
+end
+
+-- The win as a jumping number: one slot per character, each with an incoming twin kept below the box, whose
+-- mask hides them; a new win rolls the changed characters in.
+local function WinCounter(box)
+    local counter = Node(box, "Counter", V2(0, 0), V2(1, 1))
+    counter:AddComponent(zlua.typeof(Engine.UI.RectMask2D))
+    local jumping = counter:AddComponent(zlua.typeof(Zub.UI.JumpingNumberTextComponent))
+    jumping.alignMode = Zub.UI.JumpingNumberTextComponent.AlignMode.Center
+    local visible, incoming = {}, {}
+    for i = 1, 2 * GameScreen.WinSlots do
+        local slot = Node(counter, "Digit" .. i, V2(0.5, 0.5), V2(0.5, 0.5), V2(40, 110))
+        local text = Label(slot, "", 52, GOLD, true)
+        text.horizontalOverflow = Engine.HorizontalWrapMode.Overflow
+        table.insert(i <= GameScreen.WinSlots and visible or incoming, text)
+    end
+    jumping.Numbers = visible
+    jumping.UnactiveNumbers = incoming
+    jumping:SetNumber(WinText(), false)
+    return jumping
 end
 
 function GameScreen.Show()
@@ -103,13 +141,14 @@ function GameScreen.Show()
     GameScreen.root = root
 
     Picture(Node(root, "Table", V2(0, 0), V2(1, 1)), sprites.table).raycastTarget = false
-    Label(Node(root, "Title", V2(0.5, 1), V2(0.5, 1), V2(660, 110), V2(0, -260)), "REELSHELL SLOTS", 60, GOLD, true)
+    StyledLabel(Node(root, "Title", V2(0.5, 1), V2(0.5, 1), V2(660, 110), V2(0, -260)), "REELSHELL SLOTS", 60,
+        GameScreen.TitleStyle)
     local reels = Node(root, "Reels", V2(0.5, 0.5), V2(0.5, 0.5), V2(620, 240), V2(0, 120))
     Picture(reels, sprites.plate, true)
     GameScreen.reels = Label(Node(reels, "Symbols", V2(0, 0), V2(1, 1)), GameScreen.lastReels, 72, WHITE, true)
     local win = Node(root, "Win", V2(0.5, 0.5), V2(0.5, 0.5), V2(460, 110), V2(0, -120))
     Picture(win, sprites.plate, true)
-    GameScreen.counter = Label(Node(win, "Counter", V2(0, 0), V2(1, 1)), WinText(), 52, GOLD, true)
+    GameScreen.counter = WinCounter(win)
     local spin = Node(root, "Spin", V2(0.5, 0), V2(0.5, 0), V2(300, 120), V2(0, 200))
     Picture(spin, sprites.spin)
     local button = spin:AddComponent(zlua.typeof(Engine.UI.Button))
@@ -142,10 +181,10 @@ end
 
 -- A spin the server answered, shown or not yet: its reels and win.
 function GameScreen.OnSpin(reels, win)
-    GameScreen.win = GameScreen.win + win
+    GameScreen.win = win
     GameScreen.lastReels = table.concat(reels, "  ")
     if GameScreen.counter ~= nil then
-        GameScreen.counter.text = WinText()
+        GameScreen.counter:SetNumber(WinText(), true)
         GameScreen.reels.text = GameScreen.lastReels
     end
 end
