@@ -103,7 +103,8 @@ PY
 rm -f "$keyDir/client.pem"
 # The IV setting is 16 decimal digits.
 clientIv="$(python3 -c 'import secrets; print("".join(secrets.choice("0123456789") for _ in range(16)))')"
-build/release/tools/devserver --port 0 --client-public-key "$keyDir/client.pub" --iv "$clientIv" \
+# Every fifth spin wins, so that the session's last spin leaves a win to roll in on the game screen.
+build/release/tools/devserver --port 0 --client-public-key "$keyDir/client.pub" --iv "$clientIv" --win-every 5 \
     >"$keyDir/stdout.txt" 2>"$keyDir/stderr.txt" &
 gamePid=$!
 gamePort=""

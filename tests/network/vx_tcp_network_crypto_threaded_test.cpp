@@ -3,6 +3,7 @@
 // can send. The clock is driven by hand, so the 18-second heartbeat rules take milliseconds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -87,6 +88,26 @@ TEST_F(VxTcpNetworkCryptoTest, MessagesRoundTripThroughTheDevServer) {
     EXPECT_NE(spin.find("\"bet\":25"), std::string::npos);
     EXPECT_EQ(Text(recorder.messages[2]), "E" + big);
     EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+// A demonstration server makes every Nth spin a win: three equal symbols from the left, paid as the bet
+// times the run.
+TEST_F(VxTcpNetworkCryptoTest, TheDevServerCanMakeEveryNthSpinAWin) {
+    DevServerProcess dev(false, {"--win-every", "2"});
+    auto connection = Make();
+    ConnectionRecorder recorder(*connection);
+    ASSERT_NO_FATAL_FAILURE(ConnectKeyed(*connection, recorder, dev));
+    for (int i = 0; i < 4; ++i) {
+        connection->SendMessage(DevCommand::Spin(10));
+    }
+    ASSERT_TRUE(recorder.PumpUntilMessages(4)) << dev.ErrorOutput();
+    for (size_t i : {1u, 3u}) {
+        const nlohmann::json spin = nlohmann::json::parse(Text(recorder.messages[i]).substr(1));
+        const auto& reels = spin["reels"];
+        EXPECT_EQ(reels[1], reels[0]) << spin.dump();
+        EXPECT_EQ(reels[2], reels[0]) << spin.dump();
+        EXPECT_GE(spin["win"].get<int>(), 30) << spin.dump();
+    }
 }
 
 TEST_F(VxTcpNetworkCryptoTest, TwoKeyedConnectionsAtOnceEachKeepTheirOwnKey) {

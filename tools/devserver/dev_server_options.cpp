@@ -17,7 +17,7 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* DevServerOptions::Usage() {
     return "usage: devserver [--port N] (--client-public-key FILE --iv TEXT | --plaintext)\n"
            "                 [--key-length N] [--key-frame normal|none|garbage] [--accept-close]\n"
-           "                 [--seed N] [--max-frame BYTES] [--verbose] [--stats FILE]\n"
+           "                 [--seed N] [--win-every N] [--max-frame BYTES] [--verbose] [--stats FILE]\n"
            "Listens on 127.0.0.1 and prints \"listening on 127.0.0.1:PORT\". See PROTOCOL.md.\n";
 }
 
@@ -93,6 +93,11 @@ std::optional<DevServerOptions> DevServerOptions::Parse(int argc, char** argv, s
                 return std::nullopt;
             }
             options.seed = seed;
+        } else if (arg == "--win-every") {
+            if (!value(v) || !ParseNumber(v, options.winEvery)) {
+                error = error.empty() ? "bad --win-every" : error;
+                return std::nullopt;
+            }
         } else if (arg == "--max-frame") {
             if (!value(v) || !ParseNumber(v, options.maxFrame) || options.maxFrame == 0) {
                 error = error.empty() ? "bad --max-frame" : error;

@@ -19,6 +19,9 @@ struct DevServerOptions {
     KeyFrameMode keyFrame = KeyFrameMode::Normal;
     bool acceptClose = false;
     std::optional<uint32_t> seed;
+    // Every Nth spin the server answers (counted over all connections) starts with three equal symbols, so
+    // that a demonstration shows a win; 0: the reels are left to chance.
+    uint32_t winEvery = 0;
     uint32_t maxFrame = 16u * 1024 * 1024;
     bool verbose = false;
     // Where the figures go (DevServerStats); empty: nowhere.

@@ -197,6 +197,10 @@ bool DevSession::HandleCommand(std::span<const uint8_t> request) {
             for (int& reel : reels) {
                 reel = symbol(context_.random);
             }
+            if (context_.options.winEvery > 0 && context_.stats.spins % context_.options.winEvery == 0) {
+                reels[1] = reels[0];
+                reels[2] = reels[0];
+            }
             size_t run = 1;
             while (run < reels.size() && reels[run] == reels[0]) {
                 ++run;

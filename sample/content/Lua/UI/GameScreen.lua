@@ -118,7 +118,9 @@ local function WinCounter(box)
     end
     jumping.Numbers = visible
     jumping.UnactiveNumbers = incoming
-    jumping:SetNumber(WinText(), false)
+    -- The screen opens at nothing won and the last spin's win rolls in.
+    jumping:SetNumber("WIN 0", false)
+    jumping:SetNumber(WinText(), true)
     return jumping
 end
 
