@@ -48,6 +48,7 @@ class BundleAssetSourceTest : public ResTest::ResManagerTest {
               {"Assets/UI/panel.png.sprite", R"({"border": [8, 6, 8, 6], "pixelsPerUnit": 50})"},
               {"Assets/UI/plain.png", Png(10, 20)},
               {"Assets/UI/odd.png", Png(10, 10)},
+              {"Assets/UI/cut.png", Png(10, 10).substr(0, 40)},
               {"Assets/UI/odd.png.sprite", R"({"border": [8, 8, 8, 8, 8]})"},
               {"Assets/Fonts/Any.ttf", "font bytes"}}});
         InstallPackage(ResTest::BuildRelease(contents));
@@ -89,6 +90,9 @@ TEST_F(BundleAssetSourceTest, SpritesCoverTheirPictureWithTheBorderTheirDescript
     EXPECT_EQ(log.Count(LogType::Error, "Sprite 'UI/odd.png': UI/odd.png.sprite: border is four sizes"), 1u);
     EXPECT_EQ(engine->Assets().Find<Platform::Sprite>("UI/none.png"), nullptr);
     EXPECT_EQ(log.Count(LogType::Error, "Asset 'Assets/UI/none.png': not in the installed bundles"), 1u);
+    // A picture in the bundle that does not decode is no sprite, and is named.
+    EXPECT_EQ(engine->Assets().Find<Platform::Sprite>("UI/cut.png"), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error, "'UI/cut.png' couldn't be decoded"), 1u);
 }
 
 TEST_F(BundleAssetSourceTest, OnceTheManagerRunsItsRequestsServe) {

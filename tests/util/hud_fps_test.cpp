@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/screen_metrics.h"
+#include "platform/engine/type_info.h"
 #include "platform/gui/gui.h"
 #include "platform/ui/input_source.h"
 #include "platform/ui/ui_types.h"
@@ -116,6 +118,21 @@ TEST_F(HudFpsTest, ItDrawsAWindowWithTheRateThatThePointerDrags) {
     UI::InputSource::PointerMove({400, 300});
     Frame();
     EXPECT_EQ(hud->startRect.x, 210);
+}
+
+TEST_F(HudFpsTest, ASceneFileSetsItsFields) {
+    TypeRegistry::Register(HUDFPS::StaticType());
+    SceneManager::RegisterSceneText("Hud", R"({"objects": [{"name": "Rate", "components": [{"type": "HUDFPS",
+        "fields": {"startRect": {"x": 5, "y": 6, "width": 200, "height": 50}, "updateColor": false,
+            "allowDrag": false, "frequency": 0.25, "nbDecimal": 2}}]}]})");
+    ASSERT_TRUE(engine->LoadSceneNow("Hud"));
+    auto* loaded = GameObject::Find("Rate")->GetComponent<HUDFPS>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->startRect, (Rect{5, 6, 200, 50}));
+    EXPECT_FALSE(loaded->updateColor);
+    EXPECT_FALSE(loaded->allowDrag);
+    EXPECT_FLOAT_EQ(loaded->frequency, 0.25f);
+    EXPECT_EQ(loaded->nbDecimal, 2);
 }
 
 }  // namespace

@@ -34,11 +34,9 @@ Render::Vertex ToVertex(const UI::DrawVertex& v) {
 
 Render::Material MaterialOf(const UI::DrawBatch& batch) {
     Render::Material material;
-    // The UI effect's grayscale mode is drawn with the grey shader; its other modes are not drawn.
-    const bool grey =
-        batch.shader == ShaderKind::Gray || (batch.effect.effectMode == 1 && batch.effect.effectFactor > 0);
-    material.shader = grey ? Render::Shader::Grey : Render::Shader::Default;
+    material.shader = batch.shader == ShaderKind::Gray ? Render::Shader::Grey : Render::Shader::Default;
     material.tint = Color32::FromColor(batch.tint);
+    material.effect = UI::PixelEffectOf(batch.effect);
     return material;
 }
 
@@ -174,6 +172,9 @@ void FrameRenderer::Convert(Layer& layer) {
         hash = MixValue(hash, texture);
         hash = MixValue(hash, material.shader);
         hash = MixValue(hash, material.tint);
+        const Render::PixelEffect& effect = material.effect;
+        hash = MixValue(MixValue(MixValue(hash, effect.tone), effect.toneFactor), effect.blend);
+        hash = MixValue(MixValue(hash, effect.colorFactor), effect.color);
         if (clip) {
             hash = MixValue(MixValue(MixValue(MixValue(hash, clip->x), clip->y), clip->width), clip->height);
         }

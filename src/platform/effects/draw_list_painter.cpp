@@ -26,6 +26,7 @@ void DrawListPainter::Convert(const UI::DrawList& list) {
         Render::Material material;
         material.shader = batch.shader == ShaderKind::Gray ? Render::Shader::Grey : Render::Shader::Default;
         material.tint = Color32::FromColor(batch.tint);
+        material.effect = UI::PixelEffectOf(batch.effect);
         std::optional<Rect> clip;
         if (batch.clipped) {
             clip = batch.clip;

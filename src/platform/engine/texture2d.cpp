@@ -155,7 +155,10 @@ Texture2D* Texture2D::Decode(std::span<const uint8_t> encoded, std::string name,
 ImageDecodeStatus Texture2D::LoadImage(std::span<const uint8_t> encoded) {
     ImageDecodeResult result = DecodeImage(encoded);
     if (result.status != ImageDecodeStatus::Ok) {
-        Debug::LogError(fmt::format("Texture '{}' couldn't load an image: {}{}{}", Name(),
+        // A script's texture often has no name; its size at least tells which one it was.
+        const std::string which = Name().empty() ? fmt::format("Texture (no name, {}x{})", Width(), Height())
+                                                 : fmt::format("Texture '{}'", Name());
+        Debug::LogError(fmt::format("{} couldn't load an image: {}{}{}", which,
                                     ImageDecodeStatusName(result.status), result.detail.empty() ? "" : ": ",
                                     result.detail));
         return result.status;

@@ -1,7 +1,9 @@
 #include "platform/render/span_compositor.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/render/material.h"
 #include "platform/render/pixel_vectors.h"
 
 namespace Platform::Render {
@@ -64,15 +66,97 @@ Coverage CoverageOf(V::Lanes8 p) {
     return p[3] == 255 && p[7] == 255 ? Coverage::Opaque : Coverage::Partial;
 }
 
-template <bool PER_PIXEL, bool MODULATE, bool GREY, bool OPAQUE, typename Source>
+// What is done to a shaded pixel before blending.
+enum class Shade { Plain, Grey, Effect };
+
+// `value` moved toward `target` by weight/256.
+int Mix(int value, int target, int weight) {
+    return value + (target - value) * weight / 256;
+}
+
+// The UI effect on two premultiplied pixels, channel by channel: rare, so plain integer code.
+V::Lanes8 ApplyEffect(V::Lanes8 p, const SpanPaint::Effect& e) {
+    uint16_t lanes[8];
+    std::memcpy(lanes, &p, sizeof lanes);
+    for (uint16_t* c = lanes; c != lanes + 8; c += 4) {
+        const int a = c[3];
+        int r = c[0];
+        int g = c[1];
+        int b = c[2];
+        if (e.toneWeight != 0) {
+            int tr = 0;
+            int tg = 0;
+            int tb = 0;
+            switch (static_cast<PixelEffect::Tone>(e.tone)) {
+                case PixelEffect::Tone::Grey:
+                    tr = tg = tb = (r * 77 + g * 150 + b * 29 + 128) >> 8;
+                    break;
+                case PixelEffect::Tone::Sepia:
+                    tr = (r * 101 + g * 197 + b * 48 + 128) >> 8;
+                    tg = (r * 89 + g * 176 + b * 43 + 128) >> 8;
+                    tb = (r * 70 + g * 137 + b * 34 + 128) >> 8;
+                    break;
+                case PixelEffect::Tone::Negative:
+                    tr = a - r;
+                    tg = a - g;
+                    tb = a - b;
+                    break;
+                case PixelEffect::Tone::None:
+                    tr = r;
+                    tg = g;
+                    tb = b;
+                    break;
+            }
+            r = Mix(r, std::min(tr, a), e.toneWeight);
+            g = Mix(g, std::min(tg, a), e.toneWeight);
+            b = Mix(b, std::min(tb, a), e.toneWeight);
+        }
+        if (e.colorWeight != 0) {
+            int* channels[3] = {&r, &g, &b};
+            for (int k = 0; k < 3; ++k) {
+                int& v = *channels[k];
+                const int colour = e.color[k];
+                int target = v;
+                switch (static_cast<PixelEffect::Blend>(e.blend)) {
+                    case PixelEffect::Blend::Multiply:
+                        target = (v * colour + 127) / 255;
+                        break;
+                    case PixelEffect::Blend::Fill:
+                        target = (colour * a + 127) / 255;
+                        break;
+                    case PixelEffect::Blend::Add:
+                        target = std::min(a, v + (colour * a + 127) / 255);
+                        break;
+                    case PixelEffect::Blend::Subtract:
+                        target = std::max(0, v - (colour * a + 127) / 255);
+                        break;
+                }
+                v = Mix(v, target, e.colorWeight);
+            }
+        }
+        c[0] = static_cast<uint16_t>(std::clamp(r, 0, a));
+        c[1] = static_cast<uint16_t>(std::clamp(g, 0, a));
+        c[2] = static_cast<uint16_t>(std::clamp(b, 0, a));
+    }
+    std::memcpy(&p, lanes, sizeof p);
+    return p;
+}
+
+template <bool PER_PIXEL, bool MODULATE, Shade SHADE, bool OPAQUE, typename Source>
 void Run(uint8_t* dst, int count, const SpanPaint& paint, const Source& source) {
     const V::Lanes8 constant = V::Repeat(paint.modulator);
     auto shade = [&](V::Lanes8 p, const uint8_t* modulators) {
         if constexpr (MODULATE) {
             p = V::Div255(p * (PER_PIXEL ? V::Load2(modulators) : constant));
         }
-        if constexpr (GREY) {
+        if constexpr (SHADE == Shade::Grey) {
             p = V::Grey(p);
+        }
+        if constexpr (SHADE == Shade::Effect) {
+            if (paint.grey) {
+                p = V::Grey(p);
+            }
+            p = ApplyEffect(p, paint.effect);
         }
         return p;
     };
@@ -112,21 +196,23 @@ void Run(uint8_t* dst, int count, const SpanPaint& paint, const Source& source) 
     std::memcpy(dst + at, out, 4);
 }
 
-template <bool PER_PIXEL, bool MODULATE, bool GREY, typename Source>
+template <bool PER_PIXEL, bool MODULATE, Shade SHADE, typename Source>
 void PickBlend(uint8_t* dst, int count, const SpanPaint& paint, const Source& source) {
     if (paint.opaque) {
-        Run<PER_PIXEL, MODULATE, GREY, true>(dst, count, paint, source);
+        Run<PER_PIXEL, MODULATE, SHADE, true>(dst, count, paint, source);
     } else {
-        Run<PER_PIXEL, MODULATE, GREY, false>(dst, count, paint, source);
+        Run<PER_PIXEL, MODULATE, SHADE, false>(dst, count, paint, source);
     }
 }
 
 template <bool PER_PIXEL, bool MODULATE, typename Source>
 void PickGrey(uint8_t* dst, int count, const SpanPaint& paint, const Source& source) {
-    if (paint.grey) {
-        PickBlend<PER_PIXEL, MODULATE, true>(dst, count, paint, source);
+    if (paint.HasEffect()) {
+        PickBlend<PER_PIXEL, MODULATE, Shade::Effect>(dst, count, paint, source);
+    } else if (paint.grey) {
+        PickBlend<PER_PIXEL, MODULATE, Shade::Grey>(dst, count, paint, source);
     } else {
-        PickBlend<PER_PIXEL, MODULATE, false>(dst, count, paint, source);
+        PickBlend<PER_PIXEL, MODULATE, Shade::Plain>(dst, count, paint, source);
     }
 }
 
@@ -148,7 +234,7 @@ void SpanCompositor::Composite(uint8_t* destination, int count, const SpanPaint&
         return;
     }
     if (paint.source != nullptr && paint.modulators == nullptr && !paint.modulate && !paint.grey &&
-        paint.opaque) {
+        !paint.HasEffect() && paint.opaque) {
         std::memmove(destination, paint.source, static_cast<size_t>(count) * 4);
         return;
     }

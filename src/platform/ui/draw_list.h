@@ -18,6 +18,7 @@
 #include "platform/math/color32.h"
 #include "platform/math/rect.h"
 #include "platform/render/bitmap.h"
+#include "platform/render/material.h"
 
 namespace Platform::UI {
 
@@ -39,6 +40,22 @@ struct DrawEffect {
 
     friend bool operator==(const DrawEffect&, const DrawEffect&) = default;
 };
+
+// The effect as the renderer draws it: the grayscale, sepia and nega modes as tones mixed in by the effect
+// factor, the colour modes by the colour factor. The pixel mode changes no colour and draws as none.
+inline Render::PixelEffect PixelEffectOf(const DrawEffect& e) {
+    Render::PixelEffect effect;
+    if (e.effectMode >= 1 && e.effectMode <= 3) {
+        effect.tone = static_cast<Render::PixelEffect::Tone>(e.effectMode);
+        effect.toneFactor = e.effectFactor;
+    }
+    if (e.colorMode >= 0 && e.colorMode <= 3) {
+        effect.blend = static_cast<Render::PixelEffect::Blend>(e.colorMode);
+        effect.colorFactor = e.colorFactor;
+        effect.color = Color32::FromColor(e.effectColor);
+    }
+    return effect;
+}
 
 struct DrawBatch {
     // Null: no texture, the vertex colours alone (as over a white texture).

@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_mask_2d.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_effect.h"
 
 namespace DisplayTest {
 namespace {
@@ -69,6 +70,7 @@ TEST_F(FrameRendererTest, RepaintingWhatChangedGivesTheFullRepaintsPixels) {
         const char* what;
         std::function<void()> apply;
     };
+    UIEffect* effect = nullptr;
     const std::vector<Change> changes = {
         {"the bar fills", [&] { bar->SetFillAmount(0.6f); }},
         {"the bar empties again", [&] { bar->SetFillAmount(0.1f); }},
@@ -85,6 +87,19 @@ TEST_F(FrameRendererTest, RepaintingWhatChangedGivesTheFullRepaintsPixels) {
         {"it shows again", [&] { coin->SetActive(true); }},
         {"the grey shader", [&] { bar->SetMaterial(engine->Assets().Find<Material>("UI/Gray")); }},
         {"a mask clips the panel", [&] { panel->AddComponent<RectMask2D>(); }},
+        {"a UI effect greys the coin half way",
+         [&] {
+             effect = coin->AddComponent<UIEffect>();
+             effect->SetEffectMode(UIEffect::EffectMode::Grayscale);
+             effect->SetEffectFactor(0.5f);
+         }},
+        {"its factor moves on", [&] { effect->SetEffectFactor(0.9f); }},
+        {"a colour fills it",
+         [&] {
+             effect->SetColorMode(UIEffect::ColorMode::Fill);
+             effect->SetEffectColor({0, 0, 1, 1});
+             effect->SetColorFactor(0.5f);
+         }},
     };
     for (const Change& change : changes) {
         change.apply();

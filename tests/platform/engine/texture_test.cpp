@@ -67,9 +67,15 @@ TEST_F(TextureTest, EncodedPicturesGoThroughTheDecoderTheyAreGiven) {
                         "Texture 'cut.png' couldn't be decoded: the picture is truncated or corrupt: "
                         "not a PIX picture"),
               1u);
-    // A texture that fails to load another picture keeps its own.
+    // A texture that fails to load another picture keeps its own; one without a name is told by its size.
     EXPECT_EQ(texture->LoadImage(truncated), ImageDecodeStatus::Corrupt);
     EXPECT_EQ(texture->Width(), 3);
+    EXPECT_EQ(
+        log.Count(LogType::Error, "Texture 'logo.png' couldn't load an image: the picture is truncated"), 1u);
+    EXPECT_EQ(Texture2D::Create(2, 2)->LoadImage(truncated), ImageDecodeStatus::Corrupt);
+    EXPECT_EQ(
+        log.Count(LogType::Error, "Texture (no name, 2x2) couldn't load an image: the picture is truncated"),
+        1u);
     // A decoder that promises more than a texture may hold is not believed.
     Texture2D::SetDecoder([](std::span<const uint8_t>) {
         auto huge = std::make_shared<Render::Bitmap>();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/render/render_fixtures.h"
@@ -324,6 +325,75 @@ TEST(RasterizerTest, MaterialsTintFadeAndGrey) {
         EXPECT_NEAR(At(fb, 1, 1)[1], c.g, 1.5);
         EXPECT_NEAR(At(fb, 1, 1)[2], c.b, 1.5);
         EXPECT_EQ(At(fb, 1, 1)[3], 255);
+    }
+}
+
+// The UI effect: a tone mixed in by its factor, then a colour by its mode and factor, on a half-transparent
+// texel over black (so the expected values are the straight results at half strength), on both the
+// rectangle path and, with a vertex colour that varies, the triangle path.
+TEST(RasterizerTest, UiEffectsMixToneAndColourByTheirFactors) {
+    Bitmap texel(1, 1);
+    texel.rgba = {200, 100, 50, 255};
+    const Texture texture(texel);
+    using Tone = PixelEffect::Tone;
+    using Blend = PixelEffect::Blend;
+    struct Case {
+        const char* name;
+        PixelEffect effect;
+        double r, g, b;  // straight
+    };
+    const double grey = 0.299 * 200 + 0.587 * 100 + 0.114 * 50;
+    const Color32 blue{0, 0, 255, 255};
+    const Case cases[] = {
+        {"nothing at factor 0", {Tone::Grey, 0, Blend::Fill, 0, blue}, 200, 100, 50},
+        {"grey in full", {Tone::Grey, 1}, grey, grey, grey},
+        {"grey half way", {Tone::Grey, 0.5f}, (200 + grey) / 2, (100 + grey) / 2, (50 + grey) / 2},
+        {"grey factor NaN", {Tone::Grey, std::nanf("")}, 200, 100, 50},
+        {"sepia",
+         {Tone::Sepia, 1},
+         0.393 * 200 + 0.769 * 100 + 0.189 * 50,
+         0.349 * 200 + 0.686 * 100 + 0.168 * 50,
+         0.272 * 200 + 0.534 * 100 + 0.131 * 50},
+        {"negative", {Tone::Negative, 1}, 55, 155, 205},
+        {"multiply",
+         {Tone::None, 0, Blend::Multiply, 1, Color32{255, 128, 0, 255}},
+         200,
+         100 * 128 / 255.0,
+         0},
+        {"fill a quarter", {Tone::None, 0, Blend::Fill, 0.25f, blue}, 150, 75, 37.5 + 63.75},
+        {"add", {Tone::None, 0, Blend::Add, 1, Color32{100, 100, 100, 255}}, 255, 200, 150},
+        {"subtract", {Tone::None, 0, Blend::Subtract, 1, Color32{100, 100, 100, 255}}, 100, 0, 0},
+        {"factor above 1", {Tone::None, 0, Blend::Fill, 7, blue}, 0, 0, 255},
+        {"grey then filled", {Tone::Grey, 1, Blend::Fill, 0.5f, blue}, grey / 2, grey / 2, (grey + 255) / 2},
+    };
+    for (const Case& c : cases) {
+        for (const bool triangles : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (triangles ? ", triangles" : ", rectangle"));
+            Material material;
+            material.effect = c.effect;
+            DrawList list;
+            list.Begin(&texture, material);
+            const Color32 half{255, 255, 255, 128};
+            if (triangles) {
+                // One corner a shade off, so the colour is interpolated per pixel.
+                const Vertex quad[6] = {{{0, 0}, half, {0, 0}},
+                                        {{4, 0}, half, {1, 0}},
+                                        {{4, 4}, half, {1, 1}},
+                                        {{4, 4}, half, {1, 1}},
+                                        {{0, 4}, Color32{255, 255, 255, 127}, {0, 1}},
+                                        {{0, 0}, half, {0, 0}}};
+                list.AddTriangles(quad);
+            } else {
+                list.AddQuad(Rect{0, 0, 4, 4}, Rect{0, 0, 1, 1}, half);
+            }
+            Framebuffer fb(4, 4);
+            fb.Clear(Color32{0, 0, 0, 255});
+            Rasterizer().Draw(list, fb);
+            const double a = 128 / 255.0;
+            EXPECT_NEAR(At(fb, 2, 2)[0], c.r * a, 2.0);
+            EXPECT_NEAR(At(fb, 2, 2)[1], c.g * a, 2.0);
+            EXPECT_NEAR(At(fb, 2, 2)[2], c.b * a, 2.0);
+        }
     }
 }
 
