@@ -23,14 +23,16 @@ fi
 # guided by, and checks, the code under test and not only the small fuzz programs; AddressSanitizer's
 # runtime satisfies the instrumentation in the tree's other programs. The undefined-behaviour checks are
 # clang's "undefined" group without "function": clang 14 cannot emit that check's prologue for
-# coroutines in inline functions ("Cannot represent a difference across sections").
+# coroutines in inline functions ("Cannot represent a difference across sections"). Line tables only and -O1:
+# reports keep their files and lines, and the tree, a second build of the libraries, costs about half.
 sanitizers="fuzzer-no-link,address,alignment,bool,builtin,bounds,enum,float-cast-overflow"
 sanitizers+=",integer-divide-by-zero,nonnull-attribute,null,object-size,pointer-overflow,return"
 sanitizers+=",returns-nonnull-attribute,shift,signed-integer-overflow,unreachable,vla-bound,vptr"
 if [[ ! -f "$buildDir/build.ninja" ]]; then
     cmake -S . -B "$buildDir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
         -DREELSHELL_BUILD_FUZZ=ON -DREELSHELL_BUILD_TESTS=OFF -DREELSHELL_BUILD_BENCH=OFF \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSHELL_SANITIZE="$sanitizers" >/dev/null
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSHELL_SANITIZE="$sanitizers" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 fi
 # Only the fuzz programs (and what they link): the tree has no other use.
 mapfile -t fuzzTargets < <(ninja -C "$buildDir" -t targets all | sed -nE 's/^([A-Za-z0-9_]+_fuzz): phony$/\1/p')
