@@ -27,7 +27,12 @@ case "$config" in
         cmakeArgs=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}")
         ;;
     asan)
-        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug "${common[@]}" "-DREELSHELL_SANITIZE=address,undefined"
+        # clang, so that the same tree also builds the libFuzzer programs (scripts/run-fuzz.sh): the libraries
+        # carry the fuzzer's coverage instrumentation, which AddressSanitizer's runtime satisfies in the test
+        # programs. clang also compiles this tree in about half of g++'s time; the release and
+        # ThreadSanitizer trees keep g++.
+        cmakeArgs=(-DCMAKE_BUILD_TYPE=Debug "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+            "-DREELSHELL_SANITIZE=fuzzer-no-link,address,undefined" -DREELSHELL_BUILD_FUZZ=ON
             -DREELSHELL_BUILD_BENCH=OFF)
         ;;
     tsan)

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Short libFuzzer pass for CI: configures the clang fuzz tree once, builds it, then runs every *_fuzz
-# program for FUZZ_SECONDS (default 20) each, keeping a corpus per target under <tree>/corpus/<name> so
+# Short libFuzzer pass for CI: builds the *_fuzz programs of the AddressSanitizer tree, then runs every one
+# for FUZZ_SECONDS (default 20) each, keeping a corpus per target under <tree>/corpus/<name> so
 # that later runs start where earlier ones stopped. Prints one line per target and fails on any crash,
 # leak, sanitizer report or timeout (the input that caused it is kept under <tree>/artifacts/<name>/).
 #
-# FUZZ_BUILD_DIR overrides the tree (default build/fuzz); FUZZ_JOBS the build parallelism.
+# FUZZ_BUILD_DIR overrides the tree (default build/asan, see scripts/build.sh); FUZZ_JOBS the build parallelism.
 set -euo pipefail
 
 repoRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repoRoot"
 
-buildDir="${FUZZ_BUILD_DIR:-build/fuzz}"
+buildDir="${FUZZ_BUILD_DIR:-build/asan}"
 seconds="${FUZZ_SECONDS:-20}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 
@@ -19,26 +19,24 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
     exit 2
 fi
 
-# The libraries get the fuzzer's coverage instrumentation and the sanitizers too, so that the fuzzer is
-# guided by, and checks, the code under test and not only the small fuzz programs; AddressSanitizer's
-# runtime satisfies the instrumentation in the tree's other programs. The undefined-behaviour checks are
-# clang's "undefined" group without "function": clang 14 cannot emit that check's prologue for
-# coroutines in inline functions ("Cannot represent a difference across sections"). Line tables only and -O1:
-# reports keep their files and lines, and the tree, a second build of the libraries, costs about half.
-sanitizers="fuzzer-no-link,address,alignment,bool,builtin,bounds,enum,float-cast-overflow"
-sanitizers+=",integer-divide-by-zero,nonnull-attribute,null,object-size,pointer-overflow,return"
-sanitizers+=",returns-nonnull-attribute,shift,signed-integer-overflow,unreachable,vla-bound,vptr"
-if [[ ! -f "$buildDir/build.ninja" ]]; then
-    cmake -S . -B "$buildDir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-        -DREELSHELL_BUILD_FUZZ=ON -DREELSHELL_BUILD_TESTS=OFF -DREELSHELL_BUILD_BENCH=OFF \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREELSHELL_SANITIZE="$sanitizers" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+# The fuzz programs live in the AddressSanitizer tree (clang, with the fuzzer's coverage instrumentation in
+# the libraries), which the test command has built by now; alone, this builds just them and what they need.
+if [[ -z "${FUZZ_BUILD_DIR:-}" ]]; then
+    if [[ ! -f "$buildDir/build.ninja" ]]; then
+        bash scripts/build.sh asan bundle_reader_fuzz >/dev/null
+    fi
+elif [[ ! -f "$buildDir/build.ninja" ]]; then
+    echo "run-fuzz: $buildDir is not a configured tree" >&2
+    exit 2
 fi
-# Only the fuzz programs (and what they link): the tree has no other use.
 mapfile -t fuzzTargets < <(ninja -C "$buildDir" -t targets all | sed -nE 's/^([A-Za-z0-9_]+_fuzz): phony$/\1/p')
-ninja -C "$buildDir" -j "$jobs" "${fuzzTargets[@]}" >"$buildDir/build.log" 2>&1 || {
-    tail -n 40 "$buildDir/build.log" >&2
-    echo "run-fuzz: the fuzz tree did not build (full log: $buildDir/build.log)" >&2
+if ((${#fuzzTargets[@]} == 0)); then
+    echo "run-fuzz: $buildDir builds no *_fuzz programs (configured without REELSHELL_BUILD_FUZZ?)" >&2
+    exit 1
+fi
+ninja -C "$buildDir" -j "$jobs" "${fuzzTargets[@]}" >"$buildDir/fuzz-build.log" 2>&1 || {
+    tail -n 40 "$buildDir/fuzz-build.log" >&2
+    echo "run-fuzz: the fuzz programs did not build (full log: $buildDir/fuzz-build.log)" >&2
     exit 1
 }
 

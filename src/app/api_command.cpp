@@ -51,7 +51,7 @@ bool ApiCommand::WriteMarkdown(const std::string& file, std::string& error) {
 int ApiCommand::Run(const std::vector<std::string>& args) {
     std::string annotations;
     std::string markdown;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size(); i += 2) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::fputs(Usage().c_str(), stdout);
             return 0;
@@ -62,7 +62,6 @@ int ApiCommand::Run(const std::vector<std::string>& args) {
             return 2;
         }
         (args[i] == "--markdown" ? markdown : annotations) = args[i + 1];
-        ++i;
     }
     if (annotations.empty() && markdown.empty()) {
         std::fputs(Usage().c_str(), stderr);

@@ -68,7 +68,7 @@ void SigninSampleScript::AddStatusText(const std::string& line) {
     Framework::Logger::Log("[GoogleSignIn] " + line);
 }
 
-void SigninSampleScript::Start(bool silent, bool games, const char* line) {
+void SigninSampleScript::BeginSignIn(bool silent, bool games, const char* line) {
     configuration_.useGameSignIn = games;
     configuration_.requestIdToken = !games;
     Platform::GoogleSignIn::SetConfiguration(configuration_);
@@ -94,15 +94,15 @@ void SigninSampleScript::Start(bool silent, bool games, const char* line) {
 }
 
 void SigninSampleScript::OnSignIn() {
-    Start(false, false, "Calling SignIn");
+    BeginSignIn(false, false, "Calling SignIn");
 }
 
 void SigninSampleScript::OnSignInSilently() {
-    Start(true, false, "Calling SignIn Silently");
+    BeginSignIn(true, false, "Calling SignIn Silently");
 }
 
 void SigninSampleScript::OnGamesSignIn() {
-    Start(false, true, "Calling Games SignIn");
+    BeginSignIn(false, true, "Calling Games SignIn");
 }
 
 void SigninSampleScript::OnSignOut() {

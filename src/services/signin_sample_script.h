@@ -45,7 +45,7 @@ class SigninSampleScript : public Platform::MonoBehaviour {
     const std::vector<uint8_t>& ProfilePicture() const { return picture_; }
 
   private:
-    void Start(bool silent, bool games, const char* line);
+    void BeginSignIn(bool silent, bool games, const char* line);
     void OnAuthenticationFinished(const Platform::GoogleSignInTask& task);
     void ShowUser(const Platform::GoogleSignInUser& user);
     void ClearPicture();

@@ -29,7 +29,9 @@ class UIUpdateTest : public UpdateTests::BootScreenTest {
         LoadBoot();
         return UIUpdate::instance();
     }
-    UI::Button* ButtonAt(const std::string& path) { return Find(path)->GetComponent<UI::Button>(); }
+    Platform::UI::Button* ButtonAt(const std::string& path) {
+        return Find(path)->GetComponent<Platform::UI::Button>();
+    }
 };
 
 TEST_F(UIUpdateTest, InitBindsTheBootScreenAndShowsTheCheckingText) {
@@ -74,7 +76,7 @@ TEST_F(UIUpdateTest, ProgressTextFollowsStateAndProgress) {
         screen.CheckGameResource(c.checking);
         screen.SetLoadingPrefixText("Patch 1/2: ");
         screen.SetGameAbnormalStatus(c.status);
-        Find(UIUpdate::textPath)->GetComponent<UI::Text>()->SetText("untouched");
+        Find(UIUpdate::textPath)->GetComponent<Platform::UI::Text>()->SetText("untouched");
         screen.UpdateTextProgress(c.progress);
         EXPECT_EQ(StatusText(), c.expected) << c.name;
     }
@@ -152,7 +154,7 @@ TEST_F(UIUpdateTest, ProgressDrivesTheBarAndTheBarDrivesTheText) {
 
 TEST_F(UIUpdateTest, FifthTapOnTheHiddenButtonOpensTheDebugConsole) {
     UIUpdate& screen = Screen();
-    UI::Button* secret = ButtonAt(UIUpdate::logOpenBtnPath);
+    Platform::UI::Button* secret = ButtonAt(UIUpdate::logOpenBtnPath);
     GameObject* console = Find(UIUpdate::logPath);
     ASSERT_FALSE(console->ActiveSelf());
     for (int tap = 1; tap <= 4; ++tap) {
@@ -169,7 +171,7 @@ TEST_F(UIUpdateTest, FifthTapOnTheHiddenButtonOpensTheDebugConsole) {
 TEST_F(UIUpdateTest, TapsDoNothingWithoutADebugLogObject) {
     Screen();
     Object::DestroyImmediate(Find(UIUpdate::debugLogPath));
-    UI::Button* secret = ButtonAt(UIUpdate::logOpenBtnPath);
+    Platform::UI::Button* secret = ButtonAt(UIUpdate::logOpenBtnPath);
     for (int tap = 0; tap < 6; ++tap) {
         secret->Click();
     }

@@ -24,10 +24,10 @@ class UIUpdateTipsTest : public UpdateTests::BootScreenTest {
         ASSERT_TRUE(engine->LoadSceneNow("Tips"));
     }
     static std::string TextOf(GameObject* go) {
-        if (auto* text = go->GetComponent<UI::Text>()) {
+        if (auto* text = go->GetComponent<Platform::UI::Text>()) {
             return text->GetText();
         }
-        return go->GetComponent<UI::RichText>()->GetText();
+        return go->GetComponent<Platform::UI::RichText>()->GetText();
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(UIUpdateTipsTest, ShowFillsTheSampleDialogAndItsButtonCallsBackWithoutClo
     EXPECT_EQ(TextOf(dialog->FindChild("panel/btns/btn_ok/txt_btn")), "Retry");
     EXPECT_FALSE(dialog->FindChild("panel/btns/btn_cancel")->ActiveSelf());
 
-    auto* ok = dialog->FindChild("panel/btns/btn_ok")->GetComponent<UI::Button>();
+    auto* ok = dialog->FindChild("panel/btns/btn_ok")->GetComponent<Platform::UI::Button>();
     EXPECT_TRUE(ok->Click());
     EXPECT_EQ(oks, 1);
     EXPECT_TRUE(dialog->ActiveInHierarchy());
@@ -71,7 +71,7 @@ TEST_F(UIUpdateTipsTest, ADialogWithoutACancelButtonIsShownNormally) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->ActiveSelf());
     EXPECT_EQ(TextOf(dialog->FindChild("panel/btns/btn_ok/txt_btn")), "OK");
-    dialog->FindChild("panel/btns/btn_ok")->GetComponent<UI::Button>()->Click();
+    dialog->FindChild("panel/btns/btn_ok")->GetComponent<Platform::UI::Button>()->Click();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(log.Messages(LogType::Error).empty());
 }
@@ -111,7 +111,7 @@ TEST_F(UIUpdateTipsTest, AnOkButtonWithoutCallbackOrTextElementsStillWorks) {
         {"name": "btns", "children": [{"name": "btn_ok", "components": [{"type": "Engine.UI.Button"}]}]}]}]})");
     GameObject* dialog = UIUpdateTips::Show("t", "d", "ok", nullptr);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->FindChild("panel/btns/btn_ok")->GetComponent<UI::Button>()->Click());
+    EXPECT_TRUE(dialog->FindChild("panel/btns/btn_ok")->GetComponent<Platform::UI::Button>()->Click());
     UIUpdateTips::SetText(nullptr, "nothing");
     UIUpdateTips::Hide(nullptr);
     EXPECT_TRUE(log.Messages(LogType::Error).empty());

@@ -139,8 +139,17 @@ TEST(LoggerTest, StackTraceStartsWithTheTextAndListsOneLinePerFrame) {
     }
 }
 
-TEST(LoggerTest, UseMemoryCountsLargeBlocksInWholeMegabytes) {
+// gcc names the sanitizers by macros, clang by features.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LOGGER_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LOGGER_TEST_SANITIZED 1
+#endif
+#endif
+
+TEST(LoggerTest, UseMemoryCountsLargeBlocksInWholeMegabytes) {
+#ifdef LOGGER_TEST_SANITIZED
     GTEST_SKIP() << "the sanitizers' allocators keep no malloc statistics";
 #endif
     // A block this large is mapped by itself, as most of a big script heap is; the count used to miss it.

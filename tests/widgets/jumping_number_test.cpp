@@ -139,8 +139,9 @@ TEST_F(JumpingNumberTest, AChangedValueRollsOnlyTheChangedCharactersOneAfterAnot
     Frame();
     ASSERT_EQ(counter->Tweenerfadeout().size(), 2u);
     ASSERT_EQ(counter->Tweenerfadein().size(), 2u);
-    const auto& first = counter->Tweenerfadein().at(1);  // the rightmost changed character rolls first
-    const auto& second = counter->Tweenerfadein().at(2);
+    const auto fadein = counter->Tweenerfadein();
+    const auto& first = fadein.at(1);  // the rightmost changed character rolls first
+    const auto& second = fadein.at(2);
     EXPECT_FLOAT_EQ(first.Duration(), 0.05f);
     EXPECT_FLOAT_EQ(first.Delay(), 0);
     EXPECT_FLOAT_EQ(second.Duration(), 0.1f);

@@ -155,7 +155,7 @@ TEST_F(FadeTest, TheShortcutsFadeTheirTargetsOverTheirDurations) {
     EXPECT_FLOAT_EQ(rig->GetColor().a, 0);
     EXPECT_FLOAT_EQ(rig->GetColor().b, 0.6f);
     EXPECT_FLOAT_EQ(effect->EffectFactor(), 1);
-    EXPECT_EQ(effect->EffectColor(), Color(1, 0, 0, 1));
+    EXPECT_EQ(effect->EffectColor(), (Color{1, 0, 0, 1}));
     EXPECT_EQ(text->GetText(), "75%");
     EXPECT_EQ(Platform::Motion::Tweens::TotalPlayingTweens(), 0);
 }

@@ -363,8 +363,8 @@ TEST_F(ResetTest, ALineIsReAimedAtOnceAndReportsItsArrivalAfterTheDelay) {
         arrivedFrame = frame;
     });
     aim->ResetStartEndPoint({10, 20, 0}, {300, 40, 0});
-    EXPECT_EQ(line->StartPosition(), Vector3(10, 20, 0));
-    EXPECT_EQ(line->EndPosition(), Vector3(300, 40, 0));
+    EXPECT_EQ(line->StartPosition(), (Vector3{10, 20, 0}));
+    EXPECT_EQ(line->EndPosition(), (Vector3{300, 40, 0}));
     EXPECT_TRUE(aim->inited);
     for (frame = 1; frame <= 20; ++frame) {
         engine->Step(0.01);
@@ -388,7 +388,7 @@ TEST_F(ResetTest, ALineWithoutItsEffectStillCountsDown) {
     int arrived = 0;
     aim->OnPathCompleted().Add([&] { ++arrived; });
     aim->ResetStartEndPoint({1, 2, 3}, {4, 5, 6});
-    EXPECT_EQ(aim->EndPoint, Vector3(4, 5, 6));
+    EXPECT_EQ(aim->EndPoint, (Vector3{4, 5, 6}));
     engine->StepFrames(20, 0.01);
     EXPECT_EQ(arrived, 1);
 }
@@ -428,12 +428,12 @@ TEST_F(BezierTest, TheEndsMoveTheFirstPointsHandlesCollapseAndALinearPathIsLaidS
     aim->linear = true;
     aim->ResetStartEndPoint({-50, 10, 0}, {400, 10, 0});
     EXPECT_TRUE(aim->inited);
-    EXPECT_EQ(points[0]->GetTransform()->Position(), Vector3(-50, 10, 0));
-    EXPECT_EQ(points[2]->GetTransform()->Position(), Vector3(400, 10, 0));
-    EXPECT_EQ(points[1]->GetTransform()->Position(), Vector3(100, 0, 0));
+    EXPECT_EQ(points[0]->GetTransform()->Position(), (Vector3{-50, 10, 0}));
+    EXPECT_EQ(points[2]->GetTransform()->Position(), (Vector3{400, 10, 0}));
+    EXPECT_EQ(points[1]->GetTransform()->Position(), (Vector3{100, 0, 0}));
     EXPECT_EQ(spline->Mode(), Platform::Splines::SplineMode::Linear);
-    EXPECT_EQ(spline->GetPoint(0), Vector3(-50, 10, 0));
-    EXPECT_EQ(spline->GetPoint(1), Vector3(400, 10, 0));
+    EXPECT_EQ(spline->GetPoint(0), (Vector3{-50, 10, 0}));
+    EXPECT_EQ(spline->GetPoint(1), (Vector3{400, 10, 0}));
     // The only walker is the timed one.
     EXPECT_EQ(aim->GetOnCompleteEvent().get(), &walker->OnPathCompleted());
     EXPECT_NE(handle, nullptr);
@@ -448,7 +448,7 @@ TEST_F(BezierTest, TheSpeedWalkerComesFirstAndMissingPartsLeaveNothingToDo) {
     fast->GetGameObject()->SetParent(go);
     auto* aim = go->AddComponent<ResetBezierStartEndPoint>();
     aim->ResetStartEndPoint({0, 50, 0}, {200, 50, 0});
-    EXPECT_EQ(handle->GetTransform()->LocalPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(handle->GetTransform()->LocalPosition(), (Vector3{0, 0, 0}));
     EXPECT_EQ(aim->GetOnCompleteEvent().get(), &fast->OnPathCompleted());
 
     auto* bare = GameObject::Create("Bare")->AddComponent<ResetBezierStartEndPoint>();
@@ -463,7 +463,7 @@ TEST_F(BezierTest, TheSpeedWalkerComesFirstAndMissingPartsLeaveNothingToDo) {
     lone->AddComponent<Platform::Splines::SplinePath>();
     auto* aimLone = lone->AddComponent<ResetBezierStartEndPoint>();
     aimLone->ResetStartEndPoint({9, 9, 9}, {8, 8, 8});
-    EXPECT_EQ(onlyPoint->GetTransform()->Position(), Vector3(0, 0, 0));
+    EXPECT_EQ(onlyPoint->GetTransform()->Position(), (Vector3{0, 0, 0}));
 }
 
 // --- Numbers ------------------------------------------------------------------------------------------

@@ -96,8 +96,8 @@ TEST_F(ResetsSceneFileTest, EveryComponentLoadsWithItsFields) {
     EXPECT_FLOAT_EQ(loop->loopDelay, 1.5f);
     EXPECT_NE(popup->GetComponent<ResetNumber>()->number.Get(), nullptr);
     auto* line = popup->GetComponent<ResetAnimatedLineStartEndPoint>();
-    EXPECT_EQ(line->StartPoint, Vector3(1, 2, 3));
-    EXPECT_EQ(line->EndPoint, Vector3(4, 5, 6));
+    EXPECT_EQ(line->StartPoint, (Vector3{1, 2, 3}));
+    EXPECT_EQ(line->EndPoint, (Vector3{4, 5, 6}));
     EXPECT_FLOAT_EQ(line->delayToNotifyArrived, 0.25f);
     EXPECT_TRUE(popup->GetComponent<ResetBezierStartEndPoint>()->linear);
     auto* mask = root->FindChild("Popup/Backdrop")->GetComponent<PopupMaskController>();

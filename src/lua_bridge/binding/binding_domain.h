@@ -123,6 +123,17 @@ class BindingDomain {
     std::vector<MemberEntry*>& ScratchMembers() { return scratchMembers_; }
 
   private:
+    // Orders overload keys (owner, name, kind), also against a key whose name is a view, so that a lookup
+    // builds no string.
+    struct OverloadKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::make_tuple(std::get<0>(a), std::string_view(std::get<1>(a)), std::get<2>(a)) <
+                   std::make_tuple(std::get<0>(b), std::string_view(std::get<1>(b)), std::get<2>(b));
+        }
+    };
+
     static int AnchorGc(lua_State* L);
     void CreateTables(lua_State* L);
 
@@ -131,7 +142,8 @@ class BindingDomain {
     std::unordered_map<const void*, std::unique_ptr<TypeRecord>> records_;
     std::map<std::string, std::unique_ptr<TypeRecord>, std::less<>> callableRecords_;
     std::vector<std::unique_ptr<Platform::TypeInfo>> callableTypes_;
-    std::map<std::tuple<const void*, std::string, int>, std::unique_ptr<OverloadSet>, std::less<>> overloads_;
+    std::map<std::tuple<const void*, std::string, int>, std::unique_ptr<OverloadSet>, OverloadKeyLess>
+        overloads_;
     std::vector<std::unique_ptr<MemberEntry>> memberEntries_;
     ByValPages pages_;
     int bindingTableRef_ = LUA_NOREF;
