@@ -30,20 +30,7 @@ float ClipCurve::Evaluate(float time) const {
     }
     const auto after = std::upper_bound(keys_.begin(), keys_.end(), time,
                                         [](float t, const ClipKey& k) { return t < k.time; });
-    const ClipKey& b = *after;
-    const ClipKey& a = *(after - 1);
-    const float span = b.time - a.time;
-    if (span <= 0) {
-        return b.value;
-    }
-    const float s = (time - a.time) / span;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h00 = 2 * s3 - 3 * s2 + 1;
-    const float h10 = s3 - 2 * s2 + s;
-    const float h01 = -2 * s3 + 3 * s2;
-    const float h11 = s3 - s2;
-    return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
+    return HermiteBetween(*(after - 1), *after, time);
 }
 
 }  // namespace Platform

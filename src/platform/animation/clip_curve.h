@@ -5,14 +5,12 @@
 
 #include <vector>
 
+#include "platform/math/keyframe.h"
+
 namespace Platform {
 
-struct ClipKey {
-    float time = 0;
-    float value = 0;
-    float inTangent = 0;
-    float outTangent = 0;
-};
+// Unlike an easing curve's, a clip's keys may share a time (a jump), so the clip keeps its own curve.
+using ClipKey = Keyframe;
 
 class ClipCurve {
   public:

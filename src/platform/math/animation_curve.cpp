@@ -32,7 +32,9 @@ float SmoothSlope(const std::vector<Keyframe>& keys, size_t index) {
     return 0;
 }
 
-float Hermite(const Keyframe& a, const Keyframe& b, float time) {
+}  // namespace
+
+float HermiteBetween(const Keyframe& a, const Keyframe& b, float time) {
     const float span = b.time - a.time;
     if (!std::isfinite(a.outTangent) || !std::isfinite(b.inTangent) || span <= 0) {
         return a.value;  // a stepped segment
@@ -43,8 +45,6 @@ float Hermite(const Keyframe& a, const Keyframe& b, float time) {
     return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.outTangent +
            (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * span * b.inTangent;
 }
-
-}  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
     for (const Keyframe& key : keys) {
@@ -108,7 +108,7 @@ float AnimationCurve::Evaluate(float time) const {
     }
     const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
                                        [](float t, const Keyframe& k) { return t < k.time; });
-    return Hermite(*(next - 1), *next, time);
+    return HermiteBetween(*(next - 1), *next, time);
 }
 
 const TypeInfo& DescribeType(std::type_identity<Keyframe>) {

@@ -19,4 +19,8 @@ struct Keyframe {
 
 const TypeInfo& DescribeType(std::type_identity<Keyframe>);
 
+// The cubic Hermite segment from `a` to `b` at `time` (between their times); an infinite slope at either
+// end, or keys at one time, hold `a`'s value.
+float HermiteBetween(const Keyframe& a, const Keyframe& b, float time);
+
 }  // namespace Platform
