@@ -176,9 +176,11 @@ TEST(SampleBootTest, SampleScriptsStartRunTheirFramesAndSeeTheQuit) {
     EXPECT_LE(frames.size(), 480u / 60u) << run.output;
     EXPECT_NE(frames[0].find("sample event: frame 60, "), std::string::npos) << frames[0];
     EXPECT_NE(frames[1].find("sample event: frame 120, "), std::string::npos) << frames[1];
-    // 60 frames at 240 per second are a quarter of a second of game time; at the boot's 60 they would be one.
+    // 60 frames at 240 per second are a quarter of a second of game time; at the boot's 60 they would be at
+    // least one. The frames run on the wall clock, and a sanitizer build on two busy cores spends about 10 ms
+    // on each of the first ones (the boot draws and writes its screenshot), so the bound sits just below one.
     const double gameSeconds = std::stod(frames[0].substr(frames[0].find("frame 60, ") + 10));
-    EXPECT_LT(gameSeconds, 0.6) << frames[0];
+    EXPECT_LT(gameSeconds, 0.95) << frames[0];
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot requested after 120 frames").size(), 1u)
         << run.output;
     EXPECT_EQ(LinesWith(run.output, "sample GameMain: reboot").size(), 1u) << run.output;
