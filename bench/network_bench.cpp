@@ -207,9 +207,9 @@ bool PumpUntil(std::vector<std::unique_ptr<Client>>& clients, Done done, std::ch
     return true;
 }
 
-void Echo(benchmark::State& state) {
-    Platform::Debug::SetConsoleEnabled(false);
-    const size_t payload = static_cast<size_t>(state.range(0));
+// One client connected to the dev server, in the list PumpUntil takes; empty, with the benchmark skipped,
+// when it cannot connect.
+std::vector<std::unique_ptr<Client>> ConnectOne(benchmark::State& state) {
     std::vector<std::unique_ptr<Client>> clients;
     clients.push_back(std::make_unique<Client>());
     Client& client = *clients[0];
@@ -217,8 +217,19 @@ void Echo(benchmark::State& state) {
             clients, [&] { return client.connected || client.closed; }, 30s) ||
         !client.connected) {
         state.SkipWithError("could not connect to the dev server");
+        clients.clear();
+    }
+    return clients;
+}
+
+void Echo(benchmark::State& state) {
+    Platform::Debug::SetConsoleEnabled(false);
+    const size_t payload = static_cast<size_t>(state.range(0));
+    std::vector<std::unique_ptr<Client>> clients = ConnectOne(state);
+    if (clients.empty()) {
         return;
     }
+    Client& client = *clients[0];
     // Enough in flight to fill a pass of the worker: about 2 MiB, at most 2048 messages.
     const int64_t window = std::clamp<int64_t>(static_cast<int64_t>((2u << 20) / payload), 1, 2048);
     const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'm'));
@@ -274,15 +285,11 @@ void ReportLatencies(benchmark::State& state, std::vector<double>& micros) {
 void RoundTrip(benchmark::State& state) {
     Platform::Debug::SetConsoleEnabled(false);
     const size_t payload = static_cast<size_t>(state.range(0));
-    std::vector<std::unique_ptr<Client>> clients;
-    clients.push_back(std::make_unique<Client>());
-    Client& client = *clients[0];
-    if (!PumpUntil(
-            clients, [&] { return client.connected || client.closed; }, 30s) ||
-        !client.connected) {
-        state.SkipWithError("could not connect to the dev server");
+    std::vector<std::unique_ptr<Client>> clients = ConnectOne(state);
+    if (clients.empty()) {
         return;
     }
+    Client& client = *clients[0];
     const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'r'));
     std::vector<double> micros;
     for (auto _ : state) {
@@ -420,15 +427,11 @@ BENCHMARK(PlainEcho)->Arg(64)->Arg(65536)->UseManualTime()->Unit(benchmark::kMic
 void LargeSend(benchmark::State& state) {
     Platform::Debug::SetConsoleEnabled(false);
     const size_t payload = static_cast<size_t>(state.range(0));
-    std::vector<std::unique_ptr<Client>> clients;
-    clients.push_back(std::make_unique<Client>());
-    Client& client = *clients[0];
-    if (!PumpUntil(
-            clients, [&] { return client.connected || client.closed; }, 30s) ||
-        !client.connected) {
-        state.SkipWithError("could not connect to the dev server");
+    std::vector<std::unique_ptr<Client>> clients = ConnectOne(state);
+    if (clients.empty()) {
         return;
     }
+    Client& client = *clients[0];
     const std::vector<uint8_t> frame = DevCommand::Echo(std::string(payload - 1, 'L'));
     std::vector<double> micros;
     for (auto _ : state) {
@@ -453,11 +456,8 @@ BENCHMARK(LargeSend)->Arg((10 << 20) - 64)->UseManualTime()->Iterations(20)->Uni
 
 void IdlePump(benchmark::State& state) {
     Platform::Debug::SetConsoleEnabled(false);
-    std::vector<std::unique_ptr<Client>> clients;
-    clients.push_back(std::make_unique<Client>());
-    if (!PumpUntil(
-            clients, [&] { return clients[0]->connected; }, 30s)) {
-        state.SkipWithError("could not connect to the dev server");
+    std::vector<std::unique_ptr<Client>> clients = ConnectOne(state);
+    if (clients.empty()) {
         return;
     }
     const long before = Bench::AllocationCount();

@@ -165,26 +165,12 @@ class Styler {
         if (stack_.size() >= RichTextParser::MAX_DEPTH) {
             return false;
         }
-        RichStyle style = Current();
-        switch (tag.kind) {
-            case TagKind::Bold:
-                style.bold = true;
-                break;
-            case TagKind::Italic:
-                style.italic = true;
-                break;
-            case TagKind::Color:
-                style.color = tag.style.color;
-                style.hasColor = true;
-                break;
-            case TagKind::Size:
-                style.size = tag.style.size;
-                break;
-            case TagKind::Link:
-                style.link = static_cast<int>(out_.links.size());
-                out_.links.push_back(std::move(tag.linkId));
-                break;
+        if (tag.kind == TagKind::Link) {
+            tag.style.link = static_cast<int>(out_.links.size());
+            out_.links.push_back(std::move(tag.linkId));
         }
+        RichStyle style = Current();
+        Apply(tag.kind, tag.style, style);
         stack_.push_back({tag.kind, style});
         return true;
     }
@@ -202,14 +188,15 @@ class Styler {
         stack_.resize(at - 1);
         for (const OpenTag& open : above) {
             RichStyle style = Current();
-            Reapply(open, style);
+            Apply(open.kind, open.style, style);
             stack_.push_back({open.kind, style});
         }
         return true;
     }
 
-    static void Reapply(const OpenTag& open, RichStyle& style) {
-        switch (open.kind) {
+    // What a tag of `kind` whose own values are `tagStyle` changes in the style it opens inside.
+    static void Apply(TagKind kind, const RichStyle& tagStyle, RichStyle& style) {
+        switch (kind) {
             case TagKind::Bold:
                 style.bold = true;
                 break;
@@ -217,14 +204,14 @@ class Styler {
                 style.italic = true;
                 break;
             case TagKind::Color:
-                style.color = open.style.color;
+                style.color = tagStyle.color;
                 style.hasColor = true;
                 break;
             case TagKind::Size:
-                style.size = open.style.size;
+                style.size = tagStyle.size;
                 break;
             case TagKind::Link:
-                style.link = open.style.link;
+                style.link = tagStyle.link;
                 break;
         }
     }
